@@ -1,0 +1,16 @@
+# Every dependency comes from a Debian package (script/bootstrap); nothing is vendored.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3.11 CONFIG REQUIRED)
+find_package(fmt CONFIG REQUIRED)
+find_package(spdlog CONFIG REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+
+if(CRUMPLE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(CRUMPLE_BUILD_BENCH)
+  find_package(benchmark CONFIG REQUIRED)
+endif()

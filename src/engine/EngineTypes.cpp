@@ -1,0 +1,51 @@
+#include "engine/EngineTypes.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/Registry.h"
+#include "engine/render/MeshFilter.h"
+
+namespace engine {
+
+namespace {
+/// An inline mesh: {"vertices": [[x, y, z], ...], "triangles": [i, ...] or [[...], [...]] per sub-mesh}.
+std::shared_ptr<Asset> LoadInlineMesh(const Json& spec, Assets&, std::string& error) {
+  if (!spec.is_object() || !spec.contains("vertices")) {
+    error = "a mesh is an object with \"vertices\" and \"triangles\"";
+    return nullptr;
+  }
+  auto mesh = std::make_shared<Mesh>();
+  try {
+    std::vector<Vector3> v;
+    for (const auto& p : spec["vertices"]) v.emplace_back(p.at(0).get<float>(), p.at(1).get<float>(), p.at(2).get<float>());
+    mesh->SetVertices(std::move(v));
+    if (spec.contains("triangles")) {
+      const Json& t = spec["triangles"];
+      if (!t.empty() && t[0].is_array()) {
+        for (size_t s = 0; s < t.size(); ++s) mesh->SetTriangles(t[s].get<std::vector<uint32_t>>(), static_cast<int>(s));
+      } else {
+        mesh->SetTriangles(t.get<std::vector<uint32_t>>(), 0);
+      }
+    }
+  } catch (const Json::exception& e) {
+    error = std::string("bad inline mesh: ") + e.what();
+    return nullptr;
+  }
+  for (int s = 0; s < mesh->subMeshCount(); ++s)
+    for (uint32_t i : mesh->GetTriangles(s))
+      if (i >= static_cast<uint32_t>(mesh->vertexCount())) {
+        error = "an inline mesh's triangle names vertex " + std::to_string(i) + " of " +
+                std::to_string(mesh->vertexCount());
+        return nullptr;
+      }
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  return mesh;
+}
+}  // namespace
+
+void RegisterEngineTypes() {
+  Registry::Get().Component<MeshFilter>("MeshFilter");
+  Assets::RegisterLoader<Mesh>(LoadInlineMesh);
+}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "support/RegisterTypes.h"
+#include "engine/EngineTypes.h"
+void crumple_test::RegisterTypes() { engine::RegisterEngineTypes(); }
