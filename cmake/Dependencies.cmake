@@ -14,3 +14,13 @@ endif()
 if(CRUMPLE_BUILD_BENCH)
   find_package(benchmark CONFIG REQUIRED)
 endif()
+
+# Engine back ends.
+find_package(SDL2 CONFIG REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+find_package(OpenAL REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+find_package(CURL REQUIRED)
+find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
