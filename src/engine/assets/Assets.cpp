@@ -14,6 +14,9 @@
 #ifndef CRUMPLE_ASSET_DIR
 #define CRUMPLE_ASSET_DIR "assets"
 #endif
+#ifndef CRUMPLE_GENERATED_ASSET_DIR
+#define CRUMPLE_GENERATED_ASSET_DIR "generated-assets"
+#endif
 
 namespace engine {
 
@@ -361,12 +364,13 @@ bool SafeRelative(std::string_view p) {
 
 }  // namespace
 
-Assets::Assets(std::string root) : root_(std::move(root)) {}
+Assets::Assets(std::string root, std::vector<std::string> extraRoots)
+    : root_(std::move(root)), extraRoots_(std::move(extraRoots)) {}
 
 Assets::~Assets() = default;
 
-Assets& Assets::Install(Runtime& runtime, std::string root) {
-  Assets* a = runtime.AddSystem(std::make_unique<Assets>(std::move(root)));
+Assets& Assets::Install(Runtime& runtime, std::string root, std::vector<std::string> extraRoots) {
+  Assets* a = runtime.AddSystem(std::make_unique<Assets>(std::move(root), std::move(extraRoots)));
   runtime.SetSceneSource(std::make_unique<AssetSceneSource>(*a));
   runtime.SetBuildList(ProjectSettings::Get().buildScenes);
   return *a;
@@ -383,12 +387,24 @@ std::string Assets::DefaultRoot() {
   return CRUMPLE_ASSET_DIR;
 }
 
+std::string Assets::DefaultGeneratedRoot() {
+  if (const char* env = std::getenv("CRUMPLE_GENERATED_ASSETS"); env && *env) return env;
+  return CRUMPLE_GENERATED_ASSET_DIR;
+}
+
 std::string Assets::Resolve(std::string_view relative, std::string& error) const {
   if (!SafeRelative(relative)) {
     error = fmt::format("\"{}\" is not a safe path below the assets folder", relative);
     return {};
   }
-  return (fs::path(root_) / fs::path(std::string(relative))).string();
+  fs::path rel{std::string(relative)};
+  fs::path main = fs::path(root_) / rel;
+  if (fs::exists(main)) return main.string();
+  for (const auto& r : extraRoots_) {
+    fs::path p = fs::path(r) / rel;
+    if (fs::exists(p)) return p.string();
+  }
+  return main.string();
 }
 
 bool Assets::ReadJson(std::string_view relative, Json& out, std::string& error) const {

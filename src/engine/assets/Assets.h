@@ -30,18 +30,23 @@ class Assets : public System {
   /// Makes an asset from a path string or an inline description. Returns null and fills `error` on failure.
   using Loader = std::function<std::shared_ptr<Asset>(const Json& spec, Assets& assets, std::string& error)>;
 
-  explicit Assets(std::string root);
+  /// `root` holds the authored data; files generated at build time (meshes, sounds) are looked up in
+  /// the generated folder after it.
+  explicit Assets(std::string root, std::vector<std::string> extraRoots = {DefaultGeneratedRoot()});
   ~Assets() override;
 
   /// Adds an asset store to the runtime and makes it the runtime's scene source.
-  static Assets& Install(Runtime& runtime, std::string root);
+  static Assets& Install(Runtime& runtime, std::string root, std::vector<std::string> extraRoots = {DefaultGeneratedRoot()});
   /// The current runtime's store (installed with the default root when there is none).
   static Assets& Get();
   /// $CRUMPLE_ASSETS, else the folder the build was configured with.
   static std::string DefaultRoot();
+  /// $CRUMPLE_GENERATED_ASSETS, else the build's generated-assets folder.
+  static std::string DefaultGeneratedRoot();
 
   const std::string& root() const { return root_; }
-  /// Absolute path of a file below the root; empty (with `error`) when the path is unsafe.
+  /// Path of a file below the first root that has it (the main root when none has it); empty (with
+  /// `error`) when the path is unsafe.
   std::string Resolve(std::string_view relative, std::string& error) const;
   /// Reads and parses a JSON file below the root.
   bool ReadJson(std::string_view relative, Json& out, std::string& error) const;
@@ -73,6 +78,7 @@ class Assets : public System {
 
  private:
   std::string root_;
+  std::vector<std::string> extraRoots_;
   std::unordered_map<std::string, GameObject*> templates_;
   std::vector<std::string> loadingTemplates_;
   std::unordered_map<std::string, std::unique_ptr<ScriptableObject>> resources_;
