@@ -45,7 +45,7 @@ void Mesh::RecalculateNormals() {
     for (size_t i = 0; i + 2 < sub.size(); i += 3) {
       uint32_t a = sub[i], b = sub[i + 1], c = sub[i + 2];
       if (a >= vertices_.size() || b >= vertices_.size() || c >= vertices_.size()) continue;
-      // Counter-clockwise seen from outside; the cross product's length weights by area.
+      // Triangles are wound so that (b − a) × (c − a) points out of the surface; its length weights by area.
       Vector3 f = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
       n[a] += f;
       n[b] += f;
