@@ -42,7 +42,10 @@ class FileReader final : public RefResolver {
     if (!file.contains("objects") || !file["objects"].is_array()) ctx_.Fail("expected an \"objects\" list");
     const Json& objects = file["objects"];
     for (size_t i = 0; i < objects.size(); ++i) {
-      auto obj = BuildObject(objects[i], "", fmt::format("objects[{}]", i));
+      const Json& o = objects[i];
+      std::string where = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
+                                                                                        : fmt::format("objects[{}]", i);
+      auto obj = BuildObject(o, "", where);
       roots_.push_back(std::move(obj));
     }
     for (auto& p : pendingFields_) ReadComponentFields(p);

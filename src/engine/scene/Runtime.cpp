@@ -301,6 +301,7 @@ void Runtime::RunFixedStep() {
 
 void Runtime::Frame(float realDelta) {
   if (realDelta < 0.f) realDelta = 0.f;
+  inFrame_ = true;
   time_.unscaledDeltaTime = realDelta;
   time_.unscaledTime += realDelta;
   float capped = std::min(realDelta, time_.maximumDeltaTime);
@@ -336,6 +337,7 @@ void Runtime::Frame(float realDelta) {
   CompactFrameList();
   ProcessSceneLoad();
   ++time_.frameCount;
+  inFrame_ = false;
 }
 
 void Runtime::RunFor(float seconds, float frameDelta) {
@@ -472,7 +474,9 @@ void SetWait(Routine::Handle h, WaitKind kind, double seconds, std::function<boo
   r->remaining = seconds;
   r->until = std::move(until);
   r->waitFor = waitFor;
-  r->waitFrame = Runtime::Current().time().frameCount;
+  // A wait begun during frame F counts from frame F + 1; one begun between frames from the next frame.
+  Runtime& rt = Runtime::Current();
+  r->waitFrame = rt.time().frameCount + (rt.inFrame() ? 1 : 0);
 }
 }  // namespace detail
 
@@ -555,7 +559,7 @@ void Runtime::ResumeRoutines(WaitKind phase, float) {
     Component* owner = r->owner;
     if (!owner->gameObject().isLive()) continue;  // suspended; timed waits freeze
     // Frame-phase waits begun during this frame count from the next one.
-    bool begunThisFrame = r->waitFrame == time_.frameCount;
+    bool begunThisFrame = r->waitFrame == time_.frameCount + 1;
     bool resume = false;
     switch (r->wait) {
       case WaitKind::FixedUpdate: resume = phase == WaitKind::FixedUpdate; break;

@@ -91,6 +91,8 @@ class Runtime {
   /// Runs frames of `frameDelta` until `seconds` of game time have passed.
   void RunFor(float seconds, float frameDelta = 1.f / 60.f);
   TimeState& time() { return time_; }
+  /// True while Frame() runs.
+  bool inFrame() const { return inFrame_; }
   const TimeState& time() const { return time_; }
 
   // ---- systems ----
@@ -202,6 +204,7 @@ class Runtime {
   std::unique_ptr<SceneRequest> sceneRequest_;
   std::vector<std::unique_ptr<SceneRequest>> asyncLoads_;
 
+  bool inFrame_ = false;
   bool quitRequested_ = false;
   bool quitting_ = false;
   Runtime* previous_ = nullptr;
