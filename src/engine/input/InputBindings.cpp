@@ -171,7 +171,7 @@ void InputBindings::Add(InputAxisDefinition definition) {
 }
 
 int InputBindings::IndexOf(std::string_view name) const {
-  auto it = index_.find(std::string(name));
+  auto it = index_.find(name);
   return it == index_.end() ? -1 : it->second;
 }
 

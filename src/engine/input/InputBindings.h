@@ -76,8 +76,13 @@ class InputBindings {
   void Add(InputAxisDefinition definition);
 
  private:
+  /// Looks names up by string_view without making a string (names are read several times a frame).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::vector<InputAxisDefinition> entries_;
-  std::unordered_map<std::string, int> index_;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> index_;
 };
 
 }  // namespace engine
