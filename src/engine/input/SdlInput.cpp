@@ -203,7 +203,7 @@ bool SdlInput::Translate(const SDL_Event& e) {
       return true;
     }
     case SDL_CONTROLLERDEVICEADDED:
-      Open(e.cdevice.which);
+      if (subsystems_ & SDL_INIT_GAMECONTROLLER) Open(e.cdevice.which);
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
       Close(e.cdevice.which);

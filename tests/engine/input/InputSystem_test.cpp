@@ -172,7 +172,10 @@ TEST_P(InputEdges, PressedAndReleasedThisFrameAcrossFrames) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, InputEdges, testing::Values(Delivery::PushedAndPumped, Delivery::FedBeforeFrame));
+INSTANTIATE_TEST_SUITE_P(BothPaths, InputEdges, testing::Values(Delivery::PushedAndPumped, Delivery::FedBeforeFrame),
+                         [](const testing::TestParamInfo<Delivery>& p) {
+                           return p.param == Delivery::PushedAndPumped ? "PumpedInsideTheFrame" : "FedBeforeTheFrame";
+                         });
 
 /// Reads a key in Update and feeds a press in the middle of the frame.
 class MidFrameFeeder : public engine::Component {
