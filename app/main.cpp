@@ -7,6 +7,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/ProjectSettings.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "engine/math/Random.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/scene/Runtime.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", dataDir, "folder of the saved game (default: $CRUMPLE_DATA_DIR or ~/.local/share/crumple)");
   app.add_option("--seed", seed, "seed of the game's random source");
   app.add_option("--assets", assets, "folder of the game's data files");
+  bool mobile = false;
+  app.add_flag("--mobile", mobile, "behave as on a phone: touch controls, the mouse acts as one finger");
   CLI11_PARSE(app, argc, argv);
 
   game::RegisterGameTypes();
@@ -39,6 +42,12 @@ int main(int argc, char** argv) {
   runtime.time().fixedDeltaTime = engine::ProjectSettings::Get().fixedDeltaTime;
   runtime.time().maximumDeltaTime = engine::ProjectSettings::Get().maximumDeltaTime;
   engine::Assets::Install(runtime, assets);
+  engine::InputSystem* input = engine::InputSystem::Install(runtime, assets + "/input.json", error);
+  if (!input) {
+    std::fprintf(stderr, "crumple: %s\n", error.c_str());
+    return 2;
+  }
+  input->SetSimulateTouchWithMouse(mobile);
   if (scene.empty()) {
     if (runtime.buildList().empty()) {
       std::fprintf(stderr, "crumple: the build list of scenes in %s/project.json is empty\n", assets.c_str());
