@@ -30,7 +30,7 @@ struct Resonance {
   double hz, q, gainDb;
 };
 
-struct EngineSpec {
+struct EngineModel {
   std::string name, description;
   double baseRpm = 3000;
   int cycles = 50;                  // engine cycles (720°) in the loop
@@ -59,7 +59,7 @@ struct EngineSpec {
 
 float Pulse(double u) { return u <= 0 ? 0.f : static_cast<float>(u * std::exp(1.0 - u)); }
 
-Sound MakeEngine(const EngineSpec& e) {
+Sound MakeEngine(const EngineModel& e) {
   Rng rng(Rng::SeedOf(e.name));
   const double cycleSamples = 120.0 * kRate / e.baseRpm;
   const size_t T = static_cast<size_t>(std::lround(cycleSamples));
@@ -166,10 +166,10 @@ std::vector<double> EvenFiring(int cylinders) {
   return a;
 }
 
-EngineSpec Hatchback() {
+EngineModel Hatchback() {
   // Small inline 4, firing order 1-3-4-2 every 180°, one thin exhaust: a bright, buzzy, even drone at
   // twice the crank rate with little below it.
-  EngineSpec e;
+  EngineModel e;
   e.name = "engine_hatchback";
   e.description = "small inline 4, buzzy";
   e.baseRpm = 3000;  // 100 Hz firing
@@ -195,11 +195,11 @@ EngineSpec Hatchback() {
   return e;
 }
 
-EngineSpec Coupe() {
+EngineModel Coupe() {
   // Inline 6, firing order 1-5-3-6-2-4 every 120°, front and rear three cylinders into two pipes that
   // alternate: perfectly even, so all its energy sits on the 3rd-order harmonics; a smooth, rising howl
   // with a tuned intake.
-  EngineSpec e;
+  EngineModel e;
   e.name = "engine_coupe";
   e.description = "sporty inline 6, smooth";
   e.baseRpm = 2800;  // 140 Hz firing
@@ -227,11 +227,11 @@ EngineSpec Coupe() {
   return e;
 }
 
-EngineSpec Pickup() {
+EngineModel Pickup() {
   // Old 90° V6 with the odd firing intervals (90° and 150° alternating, order 1-6-5-4-3-2), banks
   // alternating: the uneven spacing puts a strong component at crank rate, heard as a rough,
   // shaking grumble; heavy combustion variation, a boxy muffler and tappety valves.
-  EngineSpec e;
+  EngineModel e;
   e.name = "engine_pickup";
   e.description = "rough odd-fire V6 truck";
   e.baseRpm = 2100;  // 35 Hz crank, 105 Hz mean firing
@@ -261,12 +261,12 @@ EngineSpec Pickup() {
   return e;
 }
 
-EngineSpec Muscle() {
+EngineModel Muscle() {
   // Big cross-plane V8, firing order 1-8-4-3-6-5-7-2 every 90°, odd cylinders on the left bank: each
   // bank fires unevenly (L R R L R L L R), the two pipes differ in length, and a lumpy cam makes
   // cylinders differ in strength. The pattern repeats once per cycle, so the sound carries strong
   // half- and first-order components under the 4th-order firing note: the deep, loping burble.
-  EngineSpec e;
+  EngineModel e;
   e.name = "engine_muscle";
   e.description = "big cross-plane V8, deep and loping";
   e.baseRpm = 1800;  // 15 Hz cycle, 30 Hz crank, 120 Hz firing
@@ -301,9 +301,9 @@ EngineSpec Muscle() {
 
 std::vector<Recipe> EngineRecipes() {
   std::vector<Recipe> r;
-  for (auto spec : {Hatchback, Coupe, Pickup, Muscle}) {
-    EngineSpec e = spec();
-    r.push_back({e.name, [spec] { return MakeEngine(spec()); }});
+  for (auto model : {Hatchback, Coupe, Pickup, Muscle}) {
+    EngineModel e = model();
+    r.push_back({e.name, [model] { return MakeEngine(model()); }});
   }
   return r;
 }

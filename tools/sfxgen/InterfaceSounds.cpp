@@ -60,7 +60,7 @@ Buffer Bell(double midi, double seconds, double index = 1.6) { return FmTone(Not
 Sound LevelComplete() {
   // A bright rising arpeggio in D major landing on a full chord, with a sparkle above it.
   Rng rng(Rng::SeedOf("level_complete"));
-  Buffer st(static_cast<size_t>(2.6 * kRate) * 2, 0.f);
+  Buffer st(static_cast<size_t>(3.6 * kRate) * 2, 0.f);
   Buffer send(st.size() / 2, 0.f);
   const double arp[] = {62, 66, 69, 74};  // D4 F#4 A4 D5, an octave up below
   for (int k = 0; k < 4; ++k) {
@@ -102,7 +102,7 @@ Sound LevelFail() {
   // Four falling notes on a muted, wah-filtered horn (G, F#, F, then a long E with a sagging
   // vibrato), over a soft low thud at the end.
   Rng rng(Rng::SeedOf("level_fail"));
-  Buffer st(static_cast<size_t>(2.6 * kRate) * 2, 0.f);
+  Buffer st(static_cast<size_t>(3.6 * kRate) * 2, 0.f);
   Buffer send(st.size() / 2, 0.f);
   struct Note {
     double midi, at, len;

@@ -20,6 +20,8 @@ namespace {
 /// A move faster than this within one frame is a teleport (respawn, repair, camera cut), not motion:
 /// its velocity is dropped rather than heard as a Doppler chirp. Metres per second of game time.
 constexpr float kTeleportSpeed = 200.f;
+/// Highest playback rate (OpenAL Soft's resampler is good to well beyond; sounds are useless above).
+constexpr float kMaxPitch = 8.f;
 /// Loopback frames rendered per call, so that a long frame never needs one huge buffer.
 constexpr int kRenderChunk = 4096;
 
@@ -138,10 +140,12 @@ struct AudioSystem::Impl {
   static SpatialSettings SettingsOf(const AudioSource& s) {
     return {s.spatialBlend, s.minDistance, s.maxDistance, s.rolloffMode, s.dopplerLevel};
   }
+  /// Pitch × time scale, within what the mixer can play (the clock uses the same value, so that
+  /// isPlaying and time stay with what is heard).
   static float EffectivePitch(const AudioSource& s) {
-    return std::max(0.f, s.pitch) * (s.ignoreTimeScale ? 1.f : Time::timeScale());
+    return std::clamp(std::max(0.f, s.pitch) * (s.ignoreTimeScale ? 1.f : Time::timeScale()), 0.f, kMaxPitch);
   }
-  static float EffectivePitchAtPoint() { return Time::timeScale(); }
+  static float EffectivePitchAtPoint() { return std::clamp(Time::timeScale(), 0.f, kMaxPitch); }
 
   // ---- mixer voices ----
 

@@ -183,7 +183,7 @@ void OpenALMixer::Set(uint32_t voice, const VoiceParams& p) {
   if (!voice) return;
   MakeCurrent();
   alSourcef(voice, AL_GAIN, p.gain);
-  alSourcef(voice, AL_PITCH, std::clamp(p.pitch, 1e-3f, 8.f));
+  alSourcef(voice, AL_PITCH, std::max(p.pitch, 1e-3f));
   alSource3f(voice, AL_POSITION, p.position.x, p.position.y, p.position.z);
   alSource3f(voice, AL_VELOCITY, p.velocity.x, p.velocity.y, p.velocity.z);
   alSourcef(voice, AL_SOURCE_RADIUS, p.radius);

@@ -28,10 +28,10 @@ std::shared_ptr<AudioClip> WavFile::Load(const std::string& path, const std::str
     error = fmt::format("{}: cannot open the sound file: {}", displayName, SDL_GetError());
     return nullptr;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &wav, &data, &length)) {
     error = fmt::format("{}: not a usable WAV file: {}", displayName, SDL_GetError());
     return nullptr;
   }
@@ -40,17 +40,17 @@ std::shared_ptr<AudioClip> WavFile::Load(const std::string& path, const std::str
     ~Freer() { SDL_FreeWAV(p); }
   } freeWav{data};
 
-  if (spec.channels != 1 && spec.channels != 2) {
-    error = fmt::format("{}: has {} channels; sounds must be mono or stereo", displayName, spec.channels);
+  if (wav.channels != 1 && wav.channels != 2) {
+    error = fmt::format("{}: has {} channels; sounds must be mono or stereo", displayName, wav.channels);
     return nullptr;
   }
-  if (spec.freq < 1000 || spec.freq > 384000) {
-    error = fmt::format("{}: a sample rate of {} Hz is out of range", displayName, spec.freq);
+  if (wav.freq < 1000 || wav.freq > 384000) {
+    error = fmt::format("{}: a sample rate of {} Hz is out of range", displayName, wav.freq);
     return nullptr;
   }
 
   SDL_AudioCVT cvt;
-  int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq);
+  int need = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels, wav.freq);
   if (need < 0) {
     error = fmt::format("{}: cannot convert its samples: {}", displayName, SDL_GetError());
     return nullptr;
@@ -69,10 +69,10 @@ std::shared_ptr<AudioClip> WavFile::Load(const std::string& path, const std::str
   }
 
   auto clip = std::make_shared<AudioClip>();
-  clip->channels = spec.channels;
-  clip->frequency = spec.freq;
+  clip->channels = wav.channels;
+  clip->frequency = wav.freq;
   size_t count = bytes / sizeof(float);
-  count -= count % static_cast<size_t>(spec.channels);
+  count -= count % static_cast<size_t>(wav.channels);
   clip->samples.resize(count);
   if (count) std::memcpy(clip->samples.data(), buffer.data(), count * sizeof(float));
   for (size_t i = 0; i < count; ++i)
@@ -84,15 +84,15 @@ std::shared_ptr<AudioClip> WavFile::Load(const std::string& path, const std::str
   return clip;
 }
 
-std::shared_ptr<Asset> WavFile::LoadAsset(const nlohmann::json& spec, Assets& assets, std::string& error) {
-  if (!spec.is_string()) {
-    error = fmt::format("a sound is named by its file, e.g. \"sounds/click.wav\", not {}", spec.dump());
+std::shared_ptr<Asset> WavFile::LoadAsset(const nlohmann::json& name, Assets& assets, std::string& error) {
+  if (!name.is_string()) {
+    error = fmt::format("a sound is named by its file, e.g. \"sounds/click.wav\", not {}", name.dump());
     return nullptr;
   }
-  const std::string name = spec.get<std::string>();
-  std::string path = assets.Resolve(name, error);
+  const std::string file = name.get<std::string>();
+  std::string path = assets.Resolve(file, error);
   if (path.empty()) return nullptr;
-  return Load(path, name, error);
+  return Load(path, file, error);
 }
 
 bool WavFile::Save(const AudioClip& clip, const std::string& path, WavWriter::Format format, std::string& error) {

@@ -17,7 +17,7 @@ class Assets;
 class WavFile {
  public:
   /// The asset loader of clips: a path below the assets folders, "sounds/NAME.wav".
-  static std::shared_ptr<Asset> LoadAsset(const nlohmann::json& spec, Assets& assets, std::string& error);
+  static std::shared_ptr<Asset> LoadAsset(const nlohmann::json& name, Assets& assets, std::string& error);
   /// Decodes the WAV file at `path` (mono or stereo, any rate). Null on failure, with `error` starting
   /// with `displayName` (the asset name, e.g. "sounds/click.wav") and saying what is wrong. Truncated
   /// files are refused rather than played in part.

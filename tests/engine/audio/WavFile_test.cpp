@@ -90,7 +90,7 @@ TEST_F(WavTest, BrokenFilesAreRefusedByName) {
   WriteBytes("sounds/garbage.wav", "this is not a sound file at all, but it is long enough to be read");
   WriteBytes("sounds/empty.wav", "");
   struct Case {
-    const char* spec;
+    const char* asset;
     const char* says;
   } cases[] = {
       {"sounds/garbage.wav", "not a usable WAV file"},
@@ -102,9 +102,9 @@ TEST_F(WavTest, BrokenFilesAreRefusedByName) {
   };
   for (const Case& c : cases) {
     std::string error;
-    auto a = assets->LoadAsset(typeid(AudioClip), engine::Assets::Json(c.spec), error);
-    EXPECT_FALSE(a) << c.spec;
-    EXPECT_NE(error.find(c.spec), std::string::npos) << error;
+    auto a = assets->LoadAsset(typeid(AudioClip), engine::Assets::Json(c.asset), error);
+    EXPECT_FALSE(a) << c.asset;
+    EXPECT_NE(error.find(c.asset), std::string::npos) << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
 }
