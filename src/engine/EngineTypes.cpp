@@ -2,6 +2,9 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/Registry.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/WavFile.h"
 #include "engine/render/MeshFilter.h"
 
 namespace engine {
@@ -46,6 +49,9 @@ std::shared_ptr<Asset> LoadInlineMesh(const Json& spec, Assets&, std::string& er
 void RegisterEngineTypes() {
   Registry::Get().Component<MeshFilter>("MeshFilter");
   Assets::RegisterLoader<Mesh>(LoadInlineMesh);
+  Registry::Get().Component<AudioSource>("AudioSource");
+  Registry::Get().Component<AudioListener>("AudioListener");
+  Assets::RegisterLoader<AudioClip>(WavFile::LoadAsset);
 }
 
 }  // namespace engine
