@@ -54,7 +54,10 @@ class Mesh : public Asset {
   /// Smooth normals from the triangles (area-weighted).
   void RecalculateNormals();
   void RecalculateBounds();
-  const Bounds& bounds() const { return bounds_; }
+  /// Local bounding box of the vertices; recomputed on first read after a change (a dent included).
+  const Bounds& bounds() const;
+  /// Drops all vertex data and triangles (one empty sub-mesh remains).
+  void Clear();
 
   void MarkChanged() { ++version_; }
   uint64_t version() const { return version_; }
@@ -69,7 +72,8 @@ class Mesh : public Asset {
   std::vector<Vector2> uv_;
   std::vector<Color> colors_;
   std::vector<std::vector<uint32_t>> subMeshes_{1};
-  Bounds bounds_;
+  mutable Bounds bounds_;
+  mutable uint64_t boundsVersion_ = 0;
   uint64_t version_ = 1;
 };
 
