@@ -11,7 +11,7 @@ struct EnumNames<LightType> {
 };
 
 void Light::Reflect(Fields<Light>& f) {
-  f("type", &Light::type)("color", &Light::color)("intensity", &Light::intensity)("range", &Light::range)(
+  f("lightType", &Light::type)("color", &Light::color)("intensity", &Light::intensity)("range", &Light::range)(
       "spotAngle", &Light::spotAngle)("innerSpotAngle", &Light::innerSpotAngle);
 }
 

@@ -14,7 +14,7 @@ enum class LightType { Spot, Directional, Point };
 
 class Light : public Component {
  public:
-  LightType type = LightType::Point;
+  LightType type = LightType::Point;  ///< data field "lightType" ("type" names the component)
   Color color = Color::white();
   float intensity = 1.f;    ///< multiplies colour; 1 is a plain lamp, headlights 2..4
   float range = 10.f;       ///< metres; nothing beyond is lit
