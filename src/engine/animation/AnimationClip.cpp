@@ -65,8 +65,7 @@ void AnimationClip::Sample(GameObject& root, float time) const {
       target = &t->gameObject();
     }
     Transform& t = target->transform();
-    bool stepped = tr.property == Property::Active || tr.property == Property::Enabled;
-    auto value = [&](int axis) { return stepped ? Step(tr.curves[axis], time) : tr.curves[axis].Evaluate(time); };
+    auto value = [&](int axis) { return tr.stepped ? Step(tr.curves[axis], time) : tr.curves[axis].Evaluate(time); };
     auto apply = [&](Vector3 current) {
       for (int a = 0; a < 3; ++a)
         if (tr.axes & (1 << a)) current[a] = value(a);
@@ -152,6 +151,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j) 
         else throw fail(fmt::format("unknown interpolation \"{}\" (Linear, Smooth, Constant)", i));
       }
       if (!vector) interp = Interp::Constant;
+      tr.stepped = interp == Interp::Constant;
       std::vector<Keyframe> keys[3];
       const auto& kj = tj["keys"];
       if (!kj.is_array() || kj.empty()) throw fail("\"keys\" is a non-empty list of [time, value]");

@@ -40,6 +40,7 @@ class AnimationClip : public Asset {
     int axes = 7;              ///< bit 0 x, 1 y, 2 z (vector properties)
     std::string component;     ///< type name (Enabled tracks)
     AnimationCurve curves[3];  ///< vector properties; curves[0] holds 0/1 for switches
+    bool stepped = false;      ///< each key holds until the next (switches, "Constant" tracks)
   };
   struct ClipEvent {
     float time = 0.f;
