@@ -49,6 +49,7 @@ bool ParseResolution(const std::string& text, int& w, int& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress lines in order with the log on stderr
   CLI::App app{"Crumple: a car-crash and driving game"};
   std::string scene;
   int frames = -1;
