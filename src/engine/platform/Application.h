@@ -31,8 +31,8 @@ class Application {
   /// The opener program (default "xdg-open"; tests and other desktops may change it).
   static void SetURLOpener(std::string program);
 
-  /// Asks the game to quit at the end of this frame: OnApplicationQuit on every live component, then
-  /// the quit callbacks, then the loop ends.
+  /// Quits the game: OnApplicationQuit on every live component and then the quit callbacks run now
+  /// (once, however often this is called); the loop ends after the current frame.
   static void Quit();
   /// Runs when the game quits (after OnApplicationQuit).
   static void AddQuitCallback(std::function<void()> fn);

@@ -756,13 +756,23 @@ void RenderSystem::Render() {
       if (tex) glBindTexture(GL_TEXTURE_2D, tex);
     };
     std::vector<StreamVertex> verts;
+    // Particles and trails are not shaded per pixel; unless their material is unlit or additive they
+    // take the scene's light level as a whole, so smoke is grey by day and dim at night.
+    Vector3 sceneLight = glm::clamp(0.5f * (Rgb(rs.ambientSkyColor) + Rgb(rs.ambientGroundColor)) * rs.ambientIntensity +
+                                        sunLight * std::max(0.f, toSun.y) * 0.8f,
+                                    Vector3(0.f), Vector3(1.f));
+    auto tintOf = [&](const Material* m) {
+      Color c = m ? m->color : Color::white();
+      if (!m || m->unlit || m->renderMode == RenderMode::Additive) return c;
+      return Color(c.r * sceneLight.x, c.g * sceneLight.y, c.b * sceneLight.z, c.a);
+    };
 
     for (TrailRenderer* t : trails) {
       if (!cam->cullingMask.Contains(t->gameObject().layer())) continue;
       const auto& pts = t->points();
       if (pts.size() < 2 || !Intersects(camFrustum, t->bounds())) continue;
       const Material* m = t->sharedMaterial().get();
-      Color tint = m ? m->color : Color::white();
+      Color tint = tintOf(m);
       float now = static_cast<float>(Runtime::Current().time().time);
       verts.clear();
       Vector3 faceLocal = t->transform().forward();
@@ -806,7 +816,7 @@ void RenderSystem::Render() {
     for (ParticleSystem* ps : particleSystems) {
       if (!cam->cullingMask.Contains(ps->gameObject().layer())) continue;
       const Material* m = ps->material.get();
-      Color tint = m ? m->color : Color::white();
+      Color tint = tintOf(m);
       verts.clear();
       for (const auto& p : ps->particles()) {
         Vector3 c = ps->WorldPosition(p);
