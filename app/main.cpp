@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   bool headless = false, mobile = false, fullscreen = false, noVsync = false;
   app.add_option("--scene", scene, "scene to start in (default: the first of the build list)");
   app.add_flag("--headless", headless, "render offscreen without a window (automatic when no display is found)");
-  app.add_option("--frames", frames, "run this many frames, then quit");
-  app.add_option("--seconds", seconds, "run this many seconds of game time, then quit");
+  app.add_option("--frames", frames, "run this many frames, then quit")->check(CLI::PositiveNumber);
+  app.add_option("--seconds", seconds, "run this many seconds of game time, then quit")->check(CLI::PositiveNumber);
   app.add_option("--screenshot", screenshot, "save the last frame as a PNG at this path when the run ends");
   app.add_flag("--mobile", mobile, "behave as the mobile platform (touch controls, mobile menus)");
   app.add_option("--data-dir", dataDir, "folder of the saved game (default: $CRUMPLE_DATA_DIR or ~/.local/share/crumple)");
@@ -77,10 +77,6 @@ int main(int argc, char** argv) {
   int width = 1280, height = 720;
   if (!ParseResolution(resolution, width, height)) {
     std::fprintf(stderr, "crumple: --resolution \"%s\" is not WIDTHxHEIGHT (16 to 16384 each)\n", resolution.c_str());
-    return 2;
-  }
-  if (frames == 0 || seconds == 0.f) {
-    std::fprintf(stderr, "crumple: --frames and --seconds must be positive\n");
     return 2;
   }
 
@@ -111,6 +107,14 @@ int main(int argc, char** argv) {
   wo.vsync = !noVsync;
   wo.headless = headless;
   auto window = engine::Window::Open(wo, error);
+  if (!window && !headless) {
+    // A display that is set but cannot be reached counts as no display.
+    std::printf("crumple: cannot open a window (%s); running headless (offscreen rendering)\n", error.c_str());
+    headless = wo.headless = true;
+    engine::Application::SetHeadless(true);
+    if (frames < 0 && seconds < 0.f) frames = 300;
+    window = engine::Window::Open(wo, error);
+  }
   if (!window) {
     std::fprintf(stderr, "crumple: %s\n", error.c_str());
     return 3;

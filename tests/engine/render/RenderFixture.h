@@ -29,7 +29,9 @@ class RenderTest : public RuntimeTest {
   static constexpr int W = 160, H = 120;
 
   static engine::Window* SharedWindow() {
-    static std::unique_ptr<engine::Window> window = [] {
+    // Kept open until the process ends (never closed): closing unloads the GL driver before the leak
+    // checker runs, which then reports the driver's own allocations as leaks of an unknown module.
+    static engine::Window* window = [] {
       engine::WindowOptions o;
       o.width = W;
       o.height = H;
@@ -38,9 +40,9 @@ class RenderTest : public RuntimeTest {
       std::string error;
       auto w = engine::Window::Open(o, error);
       if (!w) ADD_FAILURE() << "no offscreen GL context: " << error;
-      return w;
+      return w.release();
     }();
-    return window.get();
+    return window;
   }
 
   void SetUp() override {
