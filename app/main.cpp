@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   bool headless = false, mobile = false, fullscreen = false, noVsync = false;
   app.add_option("--scene", scene, "scene to start in (default: the first of the build list)");
   app.add_flag("--headless", headless, "render offscreen without a window (automatic when no display is found)");
-  app.add_option("--frames", frames, "run this many frames, then quit")->check(CLI::PositiveNumber);
-  app.add_option("--seconds", seconds, "run this many seconds of game time, then quit")->check(CLI::PositiveNumber);
+  app.add_option("--frames", frames, "run this many frames, then quit")->check(CLI::Range(1, 1 << 30));
+  app.add_option("--seconds", seconds, "run this many seconds of game time, then quit")->check(CLI::Range(0.001f, 1e7f));
   app.add_option("--screenshot", screenshot, "save the last frame as a PNG at this path when the run ends");
   app.add_flag("--mobile", mobile, "behave as the mobile platform (touch controls, mobile menus)");
   app.add_option("--data-dir", dataDir, "folder of the saved game (default: $CRUMPLE_DATA_DIR or ~/.local/share/crumple)");
@@ -72,7 +72,11 @@ int main(int argc, char** argv) {
   app.add_option("--resolution", resolution, "window or offscreen size as WIDTHxHEIGHT (default 1280x720)");
   app.add_flag("--no-vsync", noVsync, "do not wait for the display's refresh");
   app.add_option("--assets", assets, "folder of the game's data files");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;  // --help is not an error
+  }
 
   int width = 1280, height = 720;
   if (!ParseResolution(resolution, width, height)) {
@@ -141,10 +145,7 @@ int main(int argc, char** argv) {
       }
       scene = runtime.buildList().front();
     }
-    if (!runtime.LoadSceneNow(scene, &error)) {
-      std::fprintf(stderr, "crumple: %s\n", error.c_str());
-      return 2;
-    }
+    if (!runtime.LoadSceneNow(scene, &error)) return 2;  // the runtime has logged what is wrong, in one line
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
