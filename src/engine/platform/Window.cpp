@@ -67,6 +67,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
       continue;
     }
     SDL_GL_MakeCurrent(sw, ctx);
+    SDL_GL_LoadLibrary(nullptr);  // one extra reference: the driver stays loaded after the window goes
     w->window_ = sw;
     w->context_ = ctx;
     w->gles_ = a.gles || !epoxy_is_desktop_gl();
@@ -93,7 +94,8 @@ Window::~Window() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
   SDL_EnableScreenSaver();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The video subsystem and the GL library stay loaded (see Open): unloading the GL driver makes its
+  // own leftovers look like leaks of an unknown module to the leak checker. The process ends next.
 }
 
 bool Window::RefreshSize() {

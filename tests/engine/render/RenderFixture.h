@@ -29,9 +29,7 @@ class RenderTest : public RuntimeTest {
   static constexpr int W = 160, H = 120;
 
   static engine::Window* SharedWindow() {
-    // Kept open until the process ends (never closed): closing unloads the GL driver before the leak
-    // checker runs, which then reports the driver's own allocations as leaks of an unknown module.
-    static engine::Window* window = [] {
+    static std::unique_ptr<engine::Window> window = [] {
       engine::WindowOptions o;
       o.width = W;
       o.height = H;
@@ -40,9 +38,9 @@ class RenderTest : public RuntimeTest {
       std::string error;
       auto w = engine::Window::Open(o, error);
       if (!w) ADD_FAILURE() << "no offscreen GL context: " << error;
-      return w.release();
+      return w;
     }();
-    return window;
+    return window.get();
   }
 
   void SetUp() override {
