@@ -1,7 +1,8 @@
 // Frame time at 1280×720 offscreen (llvmpipe without a GPU): ten car-sized meshes of ~15k vertices
 // each on a ground plane, with the sun's shadow map and without it, against an empty frame (sky
 // only) measured in the same run. Each frame is finished on the GPU side (glFinish) before the clock
-// stops. Counters: ms per frame and the ratio to the empty frame.
+// stops. Counters: ms per frame and the ratio to the empty frame. The game's 4× MSAA is used unless
+// BENCH_MSAA=1 (or another sample count) is set.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 

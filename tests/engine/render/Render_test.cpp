@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -218,6 +219,42 @@ TEST_F(RenderSceneTest, ChangedMeshIsUploadedOnceAndDrawnWhereItNowIs) {
   EXPECT_GT(AtScreen(Camera::main()->WorldToScreenPoint({3, 0, 0})).sum(), 600);
   EXPECT_LT(AtScreen(Camera::main()->WorldToScreenPoint({0, 0, 0})).sum(), 30);
   EXPECT_GT(AtScreen(Camera::main()->WorldToScreenPoint({0, 2, 0})).sum(), 600) << "B still draws the shared mesh";
+}
+
+TEST_F(RenderSceneTest, SubMeshesDrawWithTheirOwnMaterialsAndTheLastOneCoversTheRest) {
+  Build(kDark);
+  // Three quads side by side facing the camera, one sub-mesh each; two materials.
+  auto roots = Build(R"({"objects": [{"name": "Panel", "components": [
+    {"type": "MeshFilter", "mesh": {"vertices": [[-3,-1,0],[-3,1,0],[-1,1,0],[-1,-1,0], [-1,-1,0],[-1,1,0],[1,1,0],[1,-1,0],
+                                                 [1,-1,0],[1,1,0],[3,1,0],[3,-1,0]],
+                                    "triangles": [[0,1,2, 0,2,3], [4,5,6, 4,6,7], [8,9,10, 8,10,11]]}},
+    {"type": "MeshRenderer", "materials": [{"color": [1, 0, 0], "unlit": true}, {"color": [0, 1, 0], "unlit": true}]}]}]})");
+  Frame();
+  Rgb left = AtScreen(cam()->WorldToScreenPoint({-2, 0, 0}));
+  Rgb middle = AtScreen(cam()->WorldToScreenPoint({0, 0, 0}));
+  Rgb right = AtScreen(cam()->WorldToScreenPoint({2, 0, 0}));
+  EXPECT_GT(left.r, 240);
+  EXPECT_LT(left.g, 10);
+  EXPECT_GT(middle.g, 240);
+  EXPECT_LT(middle.r, 10);
+  EXPECT_GT(right.g, 240) << "the third sub-mesh uses the last material";
+}
+
+TEST_F(RenderSceneTest, DebugLinesShowForTheirDuration) {
+  Build(kDark);
+  // Lines are one pixel wide: count lit pixels rather than hitting a row exactly.
+  DebugDraw::DrawLine({-3, 0.1f, 0}, {3, 0.1f, 0}, Color::white());     // one frame
+  DebugDraw::DrawRay({0.1f, -3, 0}, {0, 6, 0}, Color(0, 1, 0), 0.5f);   // half a second
+  Frame();
+  int both = CountBrighterThan(100);
+  EXPECT_GT(both, 80);
+  Frame();
+  int rayOnly = CountBrighterThan(100);
+  EXPECT_GT(rayOnly, 30) << "the timed ray is still there";
+  EXPECT_LT(rayOnly, both - 30) << "a zero-duration line lasts one frame";
+  Steps(30);
+  Frame();
+  EXPECT_EQ(CountBrighterThan(30), 0);
 }
 
 }  // namespace
