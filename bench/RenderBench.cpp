@@ -1,8 +1,8 @@
 // Frame time at 1280×720 offscreen (llvmpipe without a GPU): ten car-sized meshes of ~15k vertices
 // each on a ground plane, with the sun's shadow map and without it, against an empty frame (sky
 // only) measured in the same run. Each frame is finished on the GPU side (glFinish) before the clock
-// stops. Counters: ms per frame and the ratio to the empty frame. The game's 4× MSAA is used unless
-// BENCH_MSAA=1 (or another sample count) is set.
+// stops. Counters: ms per frame and the ratio to the empty frame. Quality "High" (4× MSAA, 2048²
+// shadow map); BENCH_MSAA=1 (or another count) caps the anti-aliasing.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 

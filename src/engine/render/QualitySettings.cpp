@@ -12,10 +12,10 @@ std::atomic<int> g_level{2};
 
 const std::vector<QualityLevel>& QualitySettings::levels() {
   static const std::vector<QualityLevel> list = {
-      {"Low", 0, 0.f, 0.25f, 200.f, 2},
-      {"Medium", 1024, 50.f, 0.5f, 350.f, 4},
-      {"High", 2048, 80.f, 1.f, 600.f, 8},
-      {"Ultra", 4096, 120.f, 1.f, 1000.f, 16},
+      {"Low", 0, 0.f, 0.25f, 200.f, 2, 1},
+      {"Medium", 1024, 50.f, 0.5f, 350.f, 4, 2},
+      {"High", 2048, 80.f, 1.f, 600.f, 8, 4},
+      {"Ultra", 4096, 120.f, 1.f, 1000.f, 16, 8},
   };
   return list;
 }

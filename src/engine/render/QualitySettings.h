@@ -2,7 +2,8 @@
 // Graphics quality levels, by index and name. Gameplay lists, reads and sets them (the kit's quality
 // switch stores the index under "Quality"). A level sets the shadow map size (0: no shadows), how far
 // shadows reach, the share of each particle system's maxParticles that may live, the draw distance
-// (the cameras' far plane is cut to it) and how many point and spot lights light a frame.
+// (the cameras' far plane is cut to it), how many point and spot lights light a frame and the MSAA
+// sample count.
 // Process-wide, like the screen; the default is "High".
 
 #include <string>
@@ -17,6 +18,7 @@ struct QualityLevel {
   float particleBudget = 1.f;   ///< 0..1 share of maxParticles
   float drawDistance = 600.f;   ///< metres; 0 = the camera's far plane
   int pixelLightCount = 8;      ///< point and spot lights per frame (at most 16)
+  int antiAliasing = 4;         ///< MSAA samples (1: off); the renderer's option caps it
 };
 
 class QualitySettings {

@@ -396,7 +396,7 @@ int RenderSystem::height() const { return device_ ? device_->height : Screen::he
 bool RenderSystem::CreateDevice(int width, int height, std::string& error) {
   auto d = std::make_unique<Device>();
   d->gles = !epoxy_is_desktop_gl();
-  d->samples = std::max(1, options_.msaaSamples);
+  d->samples = std::clamp(QualitySettings::current().antiAliasing, 1, std::max(1, options_.msaaSamples));
   if (!d->lit.Build(d->gles, gl::kLitVertex, gl::kLitFragment, "lit", error) ||
       !d->depth.Build(d->gles, gl::kDepthVertex, gl::kDepthFragment, "shadow depth", error) ||
       !d->color.Build(d->gles, gl::kColorVertex, gl::kColorFragment, "vertex colour", error) ||
@@ -463,6 +463,11 @@ void RenderSystem::Render() {
 
   const RenderSettings& rs = RenderSettings::active();
   const QualityLevel& quality = QualitySettings::current();
+  if (int samples = std::clamp(quality.antiAliasing, 1, std::max(1, options_.msaaSamples)); samples != d.samples) {
+    d.samples = samples;
+    std::string error;
+    if (!d.MakeTargets(d.width, d.height, error)) Log::Error("renderer: {}", error);
+  }
   Vector3 sunDir = rs.sunDirection();
   Color sunColor = rs.sunColor;
   float sunIntensity = rs.sunIntensity;

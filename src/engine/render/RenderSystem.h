@@ -34,7 +34,7 @@ struct RenderStats {
 };
 
 struct RenderOptions {
-  int msaaSamples = 4;  ///< 1 turns anti-aliasing off (tests compare exact pixels)
+  int msaaSamples = 8;  ///< most MSAA samples; the quality level picks up to this. 1: never (tests)
 };
 
 class RenderSystem : public System {
