@@ -62,7 +62,8 @@ class Mesh : public Asset {
   void MarkChanged() { ++version_; }
   uint64_t version() const { return version_; }
 
-  /// Opaque slot for the renderer's GPU copy.
+  /// Free for a back end's own bookkeeping; the GL renderer keys its copies by mesh object and
+  /// compares version() instead.
   mutable uint64_t gpuVersion = 0;
   mutable uint32_t gpuHandle = 0;
 
