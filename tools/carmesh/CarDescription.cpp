@@ -124,7 +124,7 @@ class ObjectReader {
     auto channel = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.f; };
     // sRGB to linear (glTF vertex colours are linear); alpha stays as written.
     auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
-    out = {linear(channel(1)), linear(channel(3)), linear(channel(5)), s.size() == 9 ? channel(7) : out.a};
+    out = {linear(channel(1)), linear(channel(3)), linear(channel(5)), s.size() == 9 ? channel(7) : out.w};
   }
 
   ObjectReader Child(const std::string& key, bool required) {

@@ -119,7 +119,7 @@ class Builder {
   MeshData SteeringWheel() const;
   MeshData Interior() const;
   MeshData Lining() const;
-  MeshData Collision() const;
+  MeshData Collision(const MeshData& body) const;
   glm::vec3 NearestVertex(const MeshData& m, const glm::vec3& target) const;
   std::vector<glm::vec3> CheckPoints(const MeshData& skin, const glm::vec3& pivot) const;
 
@@ -430,7 +430,7 @@ void Builder::AddWheelWells(MeshData& body) const {
       for (int k = 0; k <= n; ++k) {
         double th = th0 + (kPi - 2 * th0) * k / n;
         double z = za + r * std::cos(th), y = y0 + r * std::sin(th);
-        double xo = std::max(xin + 0.01, shape_.FlankX(z, y) + 0.004);
+        double xo = std::max(xin + 0.01, shape_.FlankX(z, y) - 0.002);
         in.push_back(liner.AddVertex(glm::vec3(side * xin, y, z)));
         out.push_back(liner.AddVertex(glm::vec3(side * xo, y, z)));
         wallArc.push_back(wall.AddVertex(glm::vec3(side * xin, y, z), glm::vec3(side, 0, 0)));
@@ -543,8 +543,11 @@ MeshData Builder::Bumper(bool front, glm::vec3& pivot) const {
   std::vector<double> len(raw.size(), 0);
   for (size_t i = 1; i < raw.size(); ++i) len[i] = len[i - 1] + glm::length(raw[i] - raw[i - 1]);
   std::vector<glm::vec3> path;
-  const double total = len.back(), ds = 0.015;
-  for (double s = 0; s <= total + 1e-9; s += ds) {
+  // An even number of equal steps keeps the path symmetric, with its middle point on the centre line.
+  const double total = len.back();
+  const int steps = 2 * std::max(2, static_cast<int>(std::round(total / 0.03)));
+  for (int k = 0; k <= steps; ++k) {
+    double s = total * k / steps;
     size_t i = static_cast<size_t>(std::upper_bound(len.begin(), len.end(), s) - len.begin());
     i = std::clamp<size_t>(i, 1, raw.size() - 1);
     double f = (s - len[i - 1]) / std::max(1e-9, len[i] - len[i - 1]);
@@ -579,6 +582,16 @@ MeshData Builder::Bumper(bool front, glm::vec3& pivot) const {
   arc({depth - ro, hh - ro}, ro, 0, pi / 2);
   arc({inner + ri, hh - ri}, ri, pi / 2, pi);
   arc({inner + ri, -hh + ri}, ri, pi, 1.5f * pi);
+  // Vertices every 2 cm along the flat faces too: the bar is dented like the body.
+  {
+    std::vector<glm::vec2> fine;
+    for (size_t i = 0; i < outline.size(); ++i) {
+      glm::vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+      int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / 0.02f)));
+      for (int k = 0; k < steps; ++k) fine.push_back(a + (b - a) * (static_cast<float>(k) / steps));
+    }
+    outline = std::move(fine);
+  }
   std::vector<float> along(n, 0);
   for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + glm::length(path[i] - path[i - 1]);
   const float totalLen = along.back();
@@ -590,8 +603,8 @@ MeshData Builder::Bumper(bool front, glm::vec3& pivot) const {
     return glm::vec2(0.25f + 0.75f * k, 0.7f + 0.3f * k);
   });
   // Pivot: where the bar meets the body on the centre line.
-  pivot = path[n / 2];
-  pivot.x = 0;
+  // Pivot: the middle of the bar's inner face, where it meets the body on the centre line.
+  pivot = path[n / 2] + side[n / 2] * inner;
   m.Translate(-pivot);
   return m;
 }
@@ -743,14 +756,21 @@ MeshData Builder::Interior() const {
 // Collision hull: a coarse, closed copy of the shell, columns placed by section parameter (so corners
 // get more of them), pushed out a little so it encloses the fine shell.
 
-MeshData Builder::Collision() const {
-  const std::vector<double> ts = {0, 0.8, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.7, 6.4, 7, 7.6, 8.3, 9};
-  const int rows = 18;
+MeshData Builder::Collision(const MeshData& body) const {
+  // Columns by section parameter (denser at the corners), rows along the path with extra rows where the
+  // end faces round off into the sides.
+  const std::vector<double> ts = {0, 1.0, 1.6, 2.1, 2.6, 3.3, 4, 4.6, 5.1, 5.8, 6.5, 7.1, 7.7, 9};
+  const double er = shape_.ellTailFace(), ef = shape_.ellNoseFace(), et = shape_.ellTotal();
+  std::vector<double> ells = {0, 0.45 * er, 0.8 * er, er - 0.015};
+  const int sweepRows = 12;  // closer together toward the ends, where the plan view rounds off
+  for (int i = 0; i <= sweepRows; ++i) ells.push_back(er + (ef - er) * (0.5 - 0.5 * std::cos(kPi * i / sweepRows)));
+  for (double f : {ef + 0.015, ef + 0.2 * (et - ef), ef + 0.55 * (et - ef), et}) ells.push_back(f);
+  const int rows = static_cast<int>(ells.size());
   const int perSide = static_cast<int>(ts.size());
   const int cols = 2 * (perSide - 1);
   MeshData m;
   for (int i = 0; i < rows; ++i) {
-    double u = static_cast<double>(i) / (rows - 1);
+    double u = ells[static_cast<size_t>(i)] / et;
     Section sec = shape_.SectionForU(u);
     for (int j = 0; j < cols; ++j) {
       double t = j < perSide ? ts[static_cast<size_t>(j)] : ts[static_cast<size_t>(cols - j)];
@@ -781,8 +801,34 @@ MeshData Builder::Collision() const {
   }
   out.RemoveDegenerate(1e-10f);
   out.ComputeNormals();
-  for (size_t i = 0; i < out.positions.size(); ++i) out.positions[i] += out.normals[i] * 0.02f;
-  out.ComputeNormals();
+  // Push the hull out past the shell: each shell vertex lifts the corners of the hull triangle nearest
+  // to it by its height over that triangle's plane (the coarse chords would cut rounded edges), plus a
+  // margin. Two rounds, since a lifted triangle tilts its neighbours.
+  const auto& tri = out.primitives[0].indices;
+  for (int round = 0; round < 2; ++round) {
+    const size_t nt = tri.size() / 3;
+    std::vector<glm::vec3> centre(nt), normal(nt);
+    for (size_t t = 0; t < nt; ++t) {
+      const glm::vec3 &a = out.positions[tri[3 * t]], &b = out.positions[tri[3 * t + 1]], &c = out.positions[tri[3 * t + 2]];
+      centre[t] = (a + b + c) / 3.f;
+      normal[t] = glm::normalize(glm::cross(b - a, c - a));
+    }
+    std::vector<float> push(out.positions.size(), 0.f);
+    for (const glm::vec3& p : body.positions) {
+      size_t best = 0;
+      float bd = 1e30f;
+      for (size_t t = 0; t < nt; ++t) {
+        glm::vec3 d = p - centre[t];
+        float dd = glm::dot(d, d);
+        if (dd < bd) bd = dd, best = t;
+      }
+      float h = glm::dot(p - centre[best], normal[best]);
+      for (int k = 0; k < 3; ++k) push[tri[3 * best + k]] = std::max(push[tri[3 * best + k]], h);
+    }
+    for (size_t i = 0; i < out.positions.size(); ++i)
+      out.positions[i] += out.normals[i] * (std::min(push[i], 0.12f) + (round == 0 ? 0.01f : 0.005f));
+    out.ComputeNormals();
+  }
   out.name = "Collision";
   return out;
 }
@@ -882,32 +928,40 @@ CarModel Builder::Build() {
       throw DescriptionError(d_.file.string(), "", "the " + p.mesh + " panel came out empty (check the cabin and boot fields)");
     const MeshData& skin = it->second;
     Box3 b = skin.Bounds();
-    glm::vec3 target;
-    MeshEntry tmp;
+    // The hinge-line vertex: the extreme one along `dir` among those near `near` (within `band` along `across`).
+    auto extreme = [&](const glm::vec3& dir, const glm::vec3& across, float at, float band) {
+      glm::vec3 best(0.f);
+      float bestValue = -1e30f;
+      for (const glm::vec3& v : skin.positions) {
+        if (std::abs(glm::dot(v, across) - at) > band) continue;
+        float value = glm::dot(v, dir);
+        if (value > bestValue) bestValue = value, best = v;
+      }
+      return best;
+    };
     float mass = 0;
     std::vector<Joint> joints;
     std::string inner = "paint";
+    glm::vec3 pivot;
     if (p.mesh.rfind("Door_", 0) == 0) {
       bool left = p.mesh.back() == 'L';
-      target = {left ? b.min.x : b.max.x, b.center().y, b.max.z};
+      pivot = extreme({0, 0, 1}, {0, 1, 0}, b.center().y, 0.03f);  // front edge, half-way up
       joints.push_back({{0, 0, 0}, {0, left ? 1.f : -1.f, 0}, 0, 75});
       mass = skin.Area() * 20;
       inner = "interior";
     } else if (p.mesh == "Hood") {
-      target = {0, b.max.y + 0.1f, b.min.z};
+      pivot = extreme({0, 0, -1}, {1, 0, 0}, 0, 0.03f);  // rear edge, centre
       joints.push_back({{0, 0, 0}, {-1, 0, 0}, 0, 65});
       mass = skin.Area() * 12;
     } else if (d_.boot.shape == BootShape::Bed) {
-      target = {0, b.min.y - 0.1f, b.min.z};
+      pivot = extreme({0, -1, 0}, {1, 0, 0}, 0, 0.03f);  // bottom edge, centre
       joints.push_back({{0, 0, 0}, {-1, 0, 0}, 0, 90});
       mass = skin.Area() * 14;
     } else {
-      target = glm::vec3(0, b.max.y + 0.1f, b.max.z);
+      pivot = extreme({0, 0, 1}, {1, 0, 0}, 0, 0.03f);  // front (top) edge, centre
       joints.push_back({{0, 0, 0}, {1, 0, 0}, 0, d_.boot.shape == BootShape::Hatch ? 80.f : 70.f});
       mass = skin.Area() * (d_.boot.shape == BootShape::Hatch ? 16.f : 12.f);
     }
-    glm::vec3 pivot = NearestVertex(skin, target);
-    if (p.mesh == "Hood" || p.mesh == "Trunk") pivot.x = 0;
     pivots[p.mesh] = pivot;
     std::vector<glm::vec3> checks = CheckPoints(skin, pivot);
     MeshData solid = Thicken(skin, kPanel, inner, "paint");
@@ -963,7 +1017,7 @@ CarModel Builder::Build() {
   entry(Wheel(), "wheel", glm::vec3(0.f), "", true);
   entry(SteeringWheel(), "steeringWheel", steer_, "", true);
   entry(Interior(), "interior", glm::vec3(0.f));
-  entry(Collision(), "collision", glm::vec3(0.f));
+  entry(Collision(model.meshes.front().mesh), "collision", glm::vec3(0.f));
 
   for (MeshEntry& e : model.meshes) e.mesh.RemoveDegenerate(1e-12f);
 

@@ -153,7 +153,7 @@ void GlbFile::Write(const CarModel& car, const std::filesystem::path& file) {
       glm::vec4 c = i < d.colors.size() ? d.colors[i] : glm::vec4(1.f);
       pos.insert(pos.end(), {-p.x, p.y, p.z});
       nor.insert(nor.end(), {-n.x, n.y, n.z});
-      col.insert(col.end(), {c.r, c.g, c.b, c.a});
+      col.insert(col.end(), {c.x, c.y, c.z, c.w});
       for (int k = 0; k < 3; ++k) {
         mn[static_cast<size_t>(k)] = std::min(mn[static_cast<size_t>(k)], static_cast<double>(pos[pos.size() - 3 + static_cast<size_t>(k)]));
         mx[static_cast<size_t>(k)] = std::max(mx[static_cast<size_t>(k)], static_cast<double>(pos[pos.size() - 3 + static_cast<size_t>(k)]));

@@ -11,7 +11,7 @@ using nlohmann::ordered_json;
 
 double Round(double v) { return std::round(v * 10000.0) / 10000.0; }
 ordered_json Vec(const glm::vec3& v) { return ordered_json::array({Round(v.x), Round(v.y), Round(v.z)}); }
-ordered_json Color(const glm::vec4& c) { return ordered_json::array({Round(c.r), Round(c.g), Round(c.b), Round(c.a)}); }
+ordered_json Color(const glm::vec4& c) { return ordered_json::array({Round(c.x), Round(c.y), Round(c.z), Round(c.w)}); }
 }  // namespace
 
 ordered_json LayoutFile::ToJson(const CarModel& car, const std::string& meshPath) {

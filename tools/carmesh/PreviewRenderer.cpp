@@ -103,7 +103,7 @@ void Raster(Image& img, const Camera& cam, const std::vector<Tri>& tris, const g
       float spec = std::pow(std::max(0.f, glm::dot(n, h)), 40.f) * 0.35f;
       glm::vec3 base(t.v[k].c);
       col[k] = base * (0.22f + 0.6f * diff + 0.28f * facing) + glm::vec3(spec);
-      alpha[k] = t.glass ? t.v[k].c.a : 1.f;
+      alpha[k] = t.glass ? t.v[k].c.w : 1.f;
     }
     float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
     if (std::abs(area) < 1e-8f) continue;
@@ -211,9 +211,9 @@ void PreviewRenderer::Render(const CarModel& car, const std::filesystem::path& p
       for (int x = 0; x < tw; ++x) {
         glm::vec3 c = img.rgb[static_cast<size_t>(y * tw + x)];
         size_t o = static_cast<size_t>(((oy + y) * W + ox + x) * 3);
-        out[o] = static_cast<unsigned char>(ToSrgb(c.r) * 255 + 0.5f);
-        out[o + 1] = static_cast<unsigned char>(ToSrgb(c.g) * 255 + 0.5f);
-        out[o + 2] = static_cast<unsigned char>(ToSrgb(c.b) * 255 + 0.5f);
+        out[o] = static_cast<unsigned char>(ToSrgb(c.x) * 255 + 0.5f);
+        out[o + 1] = static_cast<unsigned char>(ToSrgb(c.y) * 255 + 0.5f);
+        out[o + 2] = static_cast<unsigned char>(ToSrgb(c.z) * 255 + 0.5f);
       }
     Label(out, W, H, ox + 10, oy + 8, std::string(car.name) + " - " + views[vi].name);
   }
