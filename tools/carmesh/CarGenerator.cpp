@@ -23,6 +23,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kGap = 0.008;   // shut line between a panel and the body, m
 constexpr double kSeal = 0.014;  // window seal band, m
 constexpr float kPanel = 0.03f;  // panel thickness (doors, lids), m
+constexpr double kLampBorder = 0.012;  // black housing showing round each lamp, m
 constexpr double kFar = 1e3;
 
 using SurfaceFn = std::function<double(const SurfacePoint&)>;
@@ -66,7 +67,7 @@ struct RegionKey {
 struct BodyPlan {
   std::vector<ClipFunction> fns;
   std::vector<int> arches;
-  int bed = -1, grille = -1, cowl = -1, sill = -1;
+  int bed = -1, grille = -1, cowl = -1, sill = -1, bedGap = -1;
   std::vector<GlassDef> glass;
   std::vector<LampDef> lamps;
   std::vector<PanelDef> panels;
@@ -92,6 +93,8 @@ struct BodyPlan {
     }
     for (size_t i = 0; i < lamps.size(); ++i)
       if (at(lamps[i].fn) < 0) return {"Body", "trim", static_cast<int>(i)};
+    for (const LampDef& l : lamps)
+      if (at(l.fn) < kLampBorder) return {"Body", "trim"};
     if (grille >= 0 && at(grille) < 0) return {"Body", grilleMaterial};
     const bool inSill = sill >= 0 && at(sill) < 0;
     for (const PanelDef& p : panels) {
@@ -99,6 +102,7 @@ struct BodyPlan {
       if (at(p.fn) < kGap / 2) return {"Body", "trim"};
     }
     if (cowl >= 0 && at(cowl) < 0) return {"Body", "trim"};
+    if (bedGap >= 0 && at(bedGap) < 0) return {"Body", "trim"};
     if (inSill) return {"Body", "trim"};
     return {"Body", "paint"};
   }
@@ -271,11 +275,11 @@ void Builder::PlanBody() {
     double outer = noseW - hl.inset, inner = outer - hl.width;
     double indW = std::min(0.08, hl.width * 0.3);
     double cx = side * (outer - indW / 2);
-    P.lamps.push_back({"Lamp_Indicator_" + f, P.Add(LampBoxFn(cx, hl.centerHeight, indW / 2, hl.height / 2, true), {0}),
+    P.lamps.push_back({"Lamp_Indicator_" + f, P.Add(LampBoxFn(cx, hl.centerHeight, indW / 2, hl.height / 2, true), {0, kLampBorder}),
                        "lamp_indicator", side < 0 ? "TurnLeft" : "TurnRight"});
     cx = side * (inner + (hl.width - indW - 0.01) / 2);
     P.lamps.push_back({"Lamp_Head_" + lr,
-                       P.Add(LampBoxFn(cx, hl.centerHeight, (hl.width - indW - 0.01) / 2, hl.height / 2, true), {0}),
+                       P.Add(LampBoxFn(cx, hl.centerHeight, (hl.width - indW - 0.01) / 2, hl.height / 2, true), {0, kLampBorder}),
                        "lamp_head", "Main"});
     // Tail cluster: tall clusters stack indicator / brake / reverse; wide ones put indicator and
     // reverse lamp on top of each other at the inner end.
@@ -284,25 +288,25 @@ void Builder::PlanBody() {
       double part = tl.height * 0.22;
       double top = tl.centerHeight + tl.height / 2, bottom = tl.centerHeight - tl.height / 2;
       double xc = side * (tOuter + tInner) / 2, hw = tl.width / 2;
-      P.lamps.push_back({"Lamp_Indicator_" + r, P.Add(LampBoxFn(xc, top - part / 2, hw, part / 2 - 0.004, false), {0}),
+      P.lamps.push_back({"Lamp_Indicator_" + r, P.Add(LampBoxFn(xc, top - part / 2, hw, part / 2 - 0.004, false), {0, kLampBorder}),
                          "lamp_indicator", side < 0 ? "TurnLeft" : "TurnRight"});
-      P.lamps.push_back({"Lamp_Reverse_" + lr, P.Add(LampBoxFn(xc, bottom + part / 2, hw, part / 2 - 0.004, false), {0}),
+      P.lamps.push_back({"Lamp_Reverse_" + lr, P.Add(LampBoxFn(xc, bottom + part / 2, hw, part / 2 - 0.004, false), {0, kLampBorder}),
                          "lamp_reverse", "Reverse"});
       P.lamps.push_back({"Lamp_Brake_" + lr,
-                         P.Add(LampBoxFn(xc, tl.centerHeight, hw, tl.height / 2 - part - 0.004, false), {0}), "lamp_brake",
+                         P.Add(LampBoxFn(xc, tl.centerHeight, hw, tl.height / 2 - part - 0.004, false), {0, kLampBorder}), "lamp_brake",
                          "Brake"});
     } else {
       double innerW = std::min(0.12, tl.width * 0.32);
       double xi = side * (tInner + innerW / 2), hh = tl.height / 2;
       P.lamps.push_back({"Lamp_Indicator_" + r,
-                         P.Add(LampBoxFn(xi, tl.centerHeight + hh / 2, innerW / 2, hh / 2 - 0.004, false), {0}),
+                         P.Add(LampBoxFn(xi, tl.centerHeight + hh / 2, innerW / 2, hh / 2 - 0.004, false), {0, kLampBorder}),
                          "lamp_indicator", side < 0 ? "TurnLeft" : "TurnRight"});
       P.lamps.push_back({"Lamp_Reverse_" + lr,
-                         P.Add(LampBoxFn(xi, tl.centerHeight - hh / 2, innerW / 2, hh / 2 - 0.004, false), {0}),
+                         P.Add(LampBoxFn(xi, tl.centerHeight - hh / 2, innerW / 2, hh / 2 - 0.004, false), {0, kLampBorder}),
                          "lamp_reverse", "Reverse"});
       double bw = tl.width - innerW - 0.008;
       P.lamps.push_back({"Lamp_Brake_" + lr,
-                         P.Add(LampBoxFn(side * (tOuter - bw / 2), tl.centerHeight, bw / 2, hh, false), {0}), "lamp_brake",
+                         P.Add(LampBoxFn(side * (tOuter - bw / 2), tl.centerHeight, bw / 2, hh, false), {0, kLampBorder}), "lamp_brake",
                          "Brake"});
     }
   }
@@ -367,10 +371,15 @@ void Builder::PlanBody() {
         return std::max(p.F(4.6) - p.s, std::max(ec - 0.05 - p.ell, p.ell - (ec + 0.07)));
       },
       {0});
+  // The pickup's load bed reads as a separate box: a dark gap between cab and bed down the sides.
+  if (d_.boot.shape == BootShape::Bed) {
+    const double zGap = S.zBed + 0.025;
+    P.bedGap = P.Add([=](const SurfacePoint& p) { return std::max(std::abs(p.pos.z - zGap) - 0.008, p.F(2.3) - p.s); }, {0});
+  }
   if (d_.body.sillTrim)
     P.sill = P.Add(
         [=](const SurfacePoint& p) {
-          return std::max({p.F(1.9) - p.s, p.s - p.F(2.75), ellTail - p.ell, p.ell - ellNose});
+          return std::max({p.F(2.2) - p.s, p.s - p.F(2.7), ellTail - p.ell, p.ell - ellNose});
         },
         {0});
   (void)W2;

@@ -156,7 +156,7 @@ void Label(std::vector<unsigned char>& out, int W, int H, int x, int y, const st
 
 void PreviewRenderer::Render(const CarModel& car, const std::filesystem::path& png, const PreviewOptions& opt) {
   const std::vector<Tri> tris = Assemble(car, opt);
-  const int tw = opt.tileWidth, th = opt.tileHeight, W = tw * 2, H = th * 2;
+  const int tw = opt.tileWidth, th = opt.tileHeight, W = tw * 3, H = th * 2;
   std::vector<unsigned char> out(static_cast<size_t>(W * H * 3));
   const glm::vec3 centre = car.bounds.center();
   const float radius = glm::length(car.bounds.size()) * 0.5f;
@@ -168,13 +168,17 @@ void PreviewRenderer::Render(const CarModel& car, const std::filesystem::path& p
   auto ortho = [&](const char* name, glm::vec3 right, glm::vec3 up, glm::vec3 forward) {
     return View{name, {centre - forward * (radius * 4), right, up, forward, false}};
   };
-  glm::vec3 f34 = glm::normalize(glm::vec3(0.75f, -0.42f, -0.9f));
-  glm::vec3 r34 = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f34));
+  auto perspective = [&](const char* name, glm::vec3 forward) {
+    glm::vec3 f = glm::normalize(forward), r = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f));
+    return View{name, {centre - f * (radius * 3.2f), r, glm::cross(f, r), f, true}};
+  };
   std::vector<View> views = {
       ortho("side (right)", {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}),
       ortho("front", {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}),
+      ortho("rear", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}),
       ortho("top", {1, 0, 0}, {0, 0, 1}, {0, -1, 0}),
-      View{"three-quarter", {centre - f34 * (radius * 3.2f), r34, glm::cross(f34, r34), f34, true}},
+      perspective("three-quarter front", {0.75f, -0.42f, -0.9f}),
+      perspective("three-quarter rear", {-0.8f, -0.45f, 0.85f}),
   };
   for (size_t vi = 0; vi < views.size(); ++vi) {
     const Camera& cam = views[vi].cam;
@@ -206,7 +210,7 @@ void PreviewRenderer::Render(const CarModel& car, const std::filesystem::path& p
     }
     Raster(img, cam, tris, offset, scale, false, opt.wireframe);
     Raster(img, cam, tris, offset, scale, true, false);
-    int ox = static_cast<int>(vi % 2) * tw, oy = static_cast<int>(vi / 2) * th;
+    int ox = static_cast<int>(vi % 3) * tw, oy = static_cast<int>(vi / 3) * th;
     for (int y = 0; y < th; ++y)
       for (int x = 0; x < tw; ++x) {
         glm::vec3 c = img.rgb[static_cast<size_t>(y * tw + x)];

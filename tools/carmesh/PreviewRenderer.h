@@ -1,6 +1,6 @@
 #pragma once
-// A software rasteriser for checking generated cars by eye while no renderer exists: side, front, top
-// and three-quarter views of the assembled car (parts at their pivots, wheels at their centres),
+// A software rasteriser for checking generated cars by eye while no renderer exists: side, front, rear,
+// top and two three-quarter views of the assembled car (parts at their pivots, wheels at their centres),
 // Gouraud-shaded vertex colours, see-through glass, back faces culled by our winding rule (a wrongly
 // wound patch shows as a hole). Writes a PNG.
 
@@ -11,7 +11,7 @@
 namespace carmesh {
 
 struct PreviewOptions {
-  int tileWidth = 720, tileHeight = 440;
+  int tileWidth = 640, tileHeight = 400;
   bool wireframe = false;  ///< draw triangle edges (to judge vertex density)
   bool hideParts = false;  ///< leave out doors, lids and bumpers (shows the openings)
 };
