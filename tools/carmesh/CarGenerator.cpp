@@ -591,12 +591,13 @@ MeshData Builder::Bumper(bool front, glm::vec3& pivot) const {
   arc({depth - ro, hh - ro}, ro, 0, pi / 2);
   arc({inner + ri, hh - ri}, ri, pi / 2, pi);
   arc({inner + ri, -hh + ri}, ri, pi, 1.5f * pi);
-  // Vertices every 2 cm along the flat faces too: the bar is dented like the body.
+  // Vertices every 3 cm along the flat faces too: the bar is dented like the body.
   {
     std::vector<glm::vec2> fine;
     for (size_t i = 0; i < outline.size(); ++i) {
       glm::vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
-      int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / 0.02f)));
+      int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / 0.03f)));
+      steps += steps % 2;  // even: the middle of the inner face (the pivot) is a vertex
       for (int k = 0; k < steps; ++k) fine.push_back(a + (b - a) * (static_cast<float>(k) / steps));
     }
     outline = std::move(fine);
@@ -888,7 +889,8 @@ CarModel Builder::Build() {
   float eyeZ = hipZ_ - 0.12f;
   const float room = static_cast<float>(std::min(S.Top(hipZ_), S.Top(hipZ_ - 0.3))) - floorIn_ - 0.06f;
   seatScale_ = std::clamp(room / 1.06f, 0.6f, 1.f);
-  float eyeY = std::min(floorIn_ + (0.3f + 0.72f) * seatScale_, static_cast<float>(S.Top(eyeZ)) - 0.12f);
+  // Seated eye height: cushion 0.3 m above the floor, eyes 0.66 m above the cushion.
+  float eyeY = std::min(floorIn_ + (0.3f + 0.66f) * seatScale_, static_cast<float>(S.Top(eyeZ)) - 0.12f);
   eye_ = {driverX, eyeY, eyeZ};
   float sz = eyeZ + 0.5f, sy = eyeY - 0.32f;
   // Keep the rim under the windscreen.
@@ -956,7 +958,7 @@ CarModel Builder::Build() {
       bool left = p.mesh.back() == 'L';
       pivot = extreme({0, 0, 1}, {0, 1, 0}, b.center().y, 0.03f);  // front edge, half-way up
       joints.push_back({{0, 0, 0}, {0, left ? 1.f : -1.f, 0}, 0, 75});
-      mass = skin.Area() * 20;
+      mass = skin.Area() * 35;  // skin, frame, window mechanism
       inner = "interior";
     } else if (p.mesh == "Hood") {
       pivot = extreme({0, 0, -1}, {1, 0, 0}, 0, 0.03f);  // rear edge, centre

@@ -9,8 +9,8 @@
 namespace carmesh {
 
 struct GeneratorOptions {
-  int bodyVertexTarget = 13000;  ///< the shell's grid spacing is tuned to land near this
-  int bodyVertexMin = 9000, bodyVertexMax = 18000;
+  int bodyVertexTarget = 13500;  ///< the shell's grid spacing is tuned to land near this
+  int bodyVertexMin = 11000, bodyVertexMax = 16000;
 };
 
 class CarGenerator {
