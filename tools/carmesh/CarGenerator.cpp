@@ -374,7 +374,7 @@ void Builder::PlanBody() {
   // The pickup's load bed reads as a separate box: a dark gap between cab and bed down the sides.
   if (d_.boot.shape == BootShape::Bed) {
     const double zGap = S.zBed + 0.025;
-    P.bedGap = P.Add([=](const SurfacePoint& p) { return std::max(std::abs(p.pos.z - zGap) - 0.008, p.F(2.3) - p.s); }, {0});
+    P.bedGap = P.Add([=](const SurfacePoint& p) { return std::max(std::abs(p.pos.z - zGap) - 0.012, p.F(2.3) - p.s); }, {0});
   }
   if (d_.body.sillTrim)
     P.sill = P.Add(
