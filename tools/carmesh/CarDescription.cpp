@@ -274,6 +274,7 @@ CarDescription CarDescription::Parse(const std::string& text, const std::filesys
     b.Float("noseWidth", d.body.noseWidth, 0.5, 1.0, false);
     b.Float("tailWidth", d.body.tailWidth, 0.5, 1.0, false);
     b.Bool("sillTrim", d.body.sillTrim);
+    b.Bool("stripes", d.body.stripes);
     b.Choice("windowSurround", d.body.windowSurround, {"trim", "chrome"}, false);
     b.Choice("grille", d.body.grille, {"trim", "chrome"}, false);
     b.Finish();

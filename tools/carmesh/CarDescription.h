@@ -91,6 +91,7 @@ struct CarDescription {
     float noseWidth = 0.86f;   ///< half-width at the front face, share of the half-width
     float tailWidth = 0.9f;
     bool sillTrim = false;     ///< black strip along the bottom of the sides
+    bool stripes = false;      ///< twin black stripes over bonnet, roof and boot
     std::string windowSurround = "trim";  ///< material of the window seals: trim or chrome
     std::string grille = "trim";          ///< material of the grille: trim or chrome
   } body;

@@ -67,7 +67,7 @@ struct RegionKey {
 struct BodyPlan {
   std::vector<ClipFunction> fns;
   std::vector<int> arches;
-  int bed = -1, grille = -1, cowl = -1, sill = -1, bedGap = -1;
+  int bed = -1, grille = -1, cowl = -1, sill = -1, bedGap = -1, stripes = -1;
   std::vector<GlassDef> glass;
   std::vector<LampDef> lamps;
   std::vector<PanelDef> panels;
@@ -97,13 +97,14 @@ struct BodyPlan {
       if (at(l.fn) < kLampBorder) return {"Body", "trim"};
     if (grille >= 0 && at(grille) < 0) return {"Body", grilleMaterial};
     const bool inSill = sill >= 0 && at(sill) < 0;
+    const bool inStripe = stripes >= 0 && at(stripes) < 0;
     for (const PanelDef& p : panels) {
-      if (at(p.fn) < -kGap / 2) return {p.mesh, p.sillDecor && inSill ? "trim" : "paint"};
+      if (at(p.fn) < -kGap / 2) return {p.mesh, (p.sillDecor && inSill) || inStripe ? "trim" : "paint"};
       if (at(p.fn) < kGap / 2) return {"Body", "trim"};
     }
     if (cowl >= 0 && at(cowl) < 0) return {"Body", "trim"};
     if (bedGap >= 0 && at(bedGap) < 0) return {"Body", "trim"};
-    if (inSill) return {"Body", "trim"};
+    if (inSill || inStripe) return {"Body", "trim"};
     return {"Body", "paint"};
   }
 };
@@ -376,6 +377,13 @@ void Builder::PlanBody() {
     const double zGap = S.zBed + 0.025;
     P.bedGap = P.Add([=](const SurfacePoint& p) { return std::max(std::abs(p.pos.z - zGap) - 0.012, p.F(2.3) - p.s); }, {0});
   }
+  // Twin stripes over bonnet, roof and boot.
+  if (d_.body.stripes)
+    P.stripes = P.Add(
+        [=](const SurfacePoint& p) {
+          return std::max({std::abs(std::abs(p.pos.x) - 0.16) - 0.075, p.F(5.6) - p.s, p.zone != 0 ? 1.0 : -1.0});
+        },
+        {0});
   if (d_.body.sillTrim)
     P.sill = P.Add(
         [=](const SurfacePoint& p) {
