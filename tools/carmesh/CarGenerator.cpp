@@ -141,7 +141,6 @@ class Builder {
   int windscreenFn_ = -1, rearGlassFn_ = -1, trunkFn_ = -1;
   std::vector<int> doorFns_;
   double ellCowl_ = 0, ellRoofFront_ = 0, ellRoofRear_ = 0, ellRearBase_ = 0;
-  double hatchBottom_ = 0;
   // Cabin layout.
   glm::vec3 eye_{0.f}, steer_{0.f};
   float hipZ_ = 0, floorIn_ = 0, seatX_ = 0, seatScale_ = 1;
@@ -340,8 +339,7 @@ void Builder::PlanBody() {
           {-kGap / 2, kGap / 2});
       break;
     case BootShape::Hatch: {
-      hatchBottom_ = d_.bumpers.centerHeight + d_.bumpers.height / 2 + 0.05;
-      const double yb = hatchBottom_;
+      const double yb = d_.bumpers.centerHeight + d_.bumpers.height / 2 + 0.05;  // above the bumper
       const double xLow = tailW - tl.inset - tl.width - 0.03;
       const double xHigh = std::max(0.3, shape_.MaxX(S.zRoofRear) - d_.cabin.shoulder - d_.cabin.tumblehome - 0.05);
       const double yBelt = S.Belt(S.zTailFace);
@@ -390,7 +388,6 @@ void Builder::PlanBody() {
           return std::max({p.F(2.2) - p.s, p.s - p.F(2.7), ellTail - p.ell, p.ell - ellNose});
         },
         {0});
-  (void)W2;
 }
 
 // ---------------------------------------------------------------------------------------------------
