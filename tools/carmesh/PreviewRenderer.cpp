@@ -100,9 +100,9 @@ void Raster(Image& img, const Camera& cam, const std::vector<Tri>& tris, const g
       float diff = std::max(0.f, glm::dot(n, light));
       float facing = std::max(0.f, glm::dot(n, v));
       glm::vec3 h = glm::normalize(light + v);
-      float spec = std::pow(std::max(0.f, glm::dot(n, h)), 40.f) * 0.35f;
+      float highlight = std::pow(std::max(0.f, glm::dot(n, h)), 40.f) * 0.35f;
       glm::vec3 base(t.v[k].c);
-      col[k] = base * (0.22f + 0.6f * diff + 0.28f * facing) + glm::vec3(spec);
+      col[k] = base * (0.22f + 0.6f * diff + 0.28f * facing) + glm::vec3(highlight);
       alpha[k] = t.glass ? t.v[k].c.w : 1.f;
     }
     float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
