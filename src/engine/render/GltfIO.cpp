@@ -1,5 +1,8 @@
 #include "engine/render/GltfIO.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <tiny_gltf.h>
 
 #include <cstring>
@@ -9,6 +12,18 @@
 namespace engine {
 
 namespace {
+
+// glTF stores vertex colours as linear light; the engine's colours are display values (sRGB), as
+// authored. Alpha is not converted.
+float LinearToDisplay(float v) {
+  v = std::clamp(v, 0.f, 1.f);
+  return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.f / 2.4f) - 0.055f;
+}
+float DisplayToLinear(float v) {
+  v = std::clamp(v, 0.f, 1.f);
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
 
 bool LoadModel(const std::string& path, tinygltf::Model& model, std::string& error) {
   if (!std::filesystem::exists(path)) {
@@ -187,7 +202,9 @@ std::shared_ptr<Mesh> GltfIO::ReadMesh(const std::string& path, const std::strin
         verts.emplace_back(-p[i * 3], p[i * 3 + 1], p[i * 3 + 2]);
         normals.push_back(na >= 0 ? Vector3(-n[i * 3], n[i * 3 + 1], n[i * 3 + 2]) : Vector3(0, 1, 0));
         uvs.push_back(ta >= 0 ? Vector2(t[i * 2], t[i * 2 + 1]) : Vector2(0));
-        colors.push_back(ca >= 0 ? Color(c[i * 4], c[i * 4 + 1], c[i * 4 + 2], c[i * 4 + 3]) : Color::white());
+        colors.push_back(ca >= 0 ? Color(LinearToDisplay(c[i * 4]), LinearToDisplay(c[i * 4 + 1]), LinearToDisplay(c[i * 4 + 2]),
+                                         c[i * 4 + 3])
+                                 : Color::white());
       }
       anyNormals |= na >= 0;
       anyUV |= ta >= 0;
@@ -280,7 +297,8 @@ bool GltfIO::WriteMeshes(const std::string& path, const std::vector<const Mesh*>
                                                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, n);
     }
     if (m->colors().size() == n && n) {
-      for (const auto& c : m->colors()) col.insert(col.end(), {c.r, c.g, c.b, c.a});
+      for (const auto& c : m->colors())
+        col.insert(col.end(), {DisplayToLinear(c.r), DisplayToLinear(c.g), DisplayToLinear(c.b), c.a});
       proto.attributes["COLOR_0"] = addAccessor(addView(col.data(), col.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER),
                                                 TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, n);
     }

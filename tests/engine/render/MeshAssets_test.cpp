@@ -110,7 +110,13 @@ TEST_F(MeshAssetsTest, GlbRoundTripKeepsOurConventionAndStoresGltfs) {
   for (int i = 0; i < b->vertexCount(); ++i) {
     EXPECT_LT(glm::length(door->vertices()[static_cast<size_t>(i)] - b->vertices()[static_cast<size_t>(i)]), 1e-6f);
     EXPECT_LT(glm::length(door->normals()[static_cast<size_t>(i)] - b->normals()[static_cast<size_t>(i)]), 1e-5f);
-    EXPECT_EQ(door->colors()[static_cast<size_t>(i)], b->colors()[static_cast<size_t>(i)]);
+    // Colours go through the file as linear light and come back as display values.
+    const engine::Color& got = door->colors()[static_cast<size_t>(i)];
+    const engine::Color& want = b->colors()[static_cast<size_t>(i)];
+    EXPECT_NEAR(got.r, want.r, 1e-5f);
+    EXPECT_NEAR(got.g, want.g, 1e-5f);
+    EXPECT_NEAR(got.b, want.b, 1e-5f);
+    EXPECT_EQ(got.a, want.a);
     EXPECT_EQ(door->uv()[static_cast<size_t>(i)], b->uv()[static_cast<size_t>(i)]);
   }
   ASSERT_EQ(door->subMeshCount(), 2);
