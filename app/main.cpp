@@ -1,33 +1,93 @@
-// crumple: the game. Headless for now: loads a scene and runs its frame loop.
+// crumple: the game. Opens a window (or renders offscreen when headless), loads a scene and runs the
+// frame loop until the player quits or the run's limit (--frames, --seconds) is reached.
+//
+// One pass of the loop:
+//   1. SDL events: quit, window size, F12 (screenshot); every event also goes to the input system.
+//   2. runtime.Frame(delta): fixed steps, input, Update, LateUpdate, render (engine::Runtime::Frame).
+//      The delta is the measured frame time in a window and a constant 1/60 s headless, so that
+//      headless runs repeat exactly.
+//   3. Present the frame to the window; save a requested screenshot.
+//   4. Hold to Application::targetFrameRate (windowed only).
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <thread>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/ProjectSettings.h"
 #include "engine/core/Log.h"
-#include "engine/input/InputSystem.h"
 #include "engine/math/Random.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Runtime.h"
 #include "game/GameTypes.h"
 
+namespace {
+
+std::string ScreenshotName() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "crumple-%Y%m%d-%H%M%S.png", &tm);
+  return buf;
+}
+
+bool ParseResolution(const std::string& text, int& w, int& h) {
+  char x = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+  return w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress lines in order with the log on stderr
   CLI::App app{"Crumple: a car-crash and driving game"};
   std::string scene;
   int frames = -1;
+  float seconds = -1.f;
   std::string dataDir;
   uint64_t seed = 1;
   std::string assets = engine::Assets::DefaultRoot();
+  std::string screenshot;
+  std::string resolution = "1280x720";
+  bool headless = false, mobile = false, fullscreen = false, noVsync = false;
   app.add_option("--scene", scene, "scene to start in (default: the first of the build list)");
-  app.add_option("--frames", frames, "run this many frames, then quit");
+  app.add_flag("--headless", headless, "render offscreen without a window (automatic when no display is found)");
+  app.add_option("--frames", frames, "run this many frames, then quit")->check(CLI::Range(1, 1 << 30));
+  app.add_option("--seconds", seconds, "run this many seconds of game time, then quit")->check(CLI::Range(0.001f, 1e7f));
+  app.add_option("--screenshot", screenshot, "save the last frame as a PNG at this path when the run ends");
+  app.add_flag("--mobile", mobile, "behave as the mobile platform (touch controls, mobile menus)");
   app.add_option("--data-dir", dataDir, "folder of the saved game (default: $CRUMPLE_DATA_DIR or ~/.local/share/crumple)");
   app.add_option("--seed", seed, "seed of the game's random source");
+  app.add_flag("--fullscreen", fullscreen, "fill the screen instead of opening a window");
+  app.add_option("--resolution", resolution, "window or offscreen size as WIDTHxHEIGHT (default 1280x720)");
+  app.add_flag("--no-vsync", noVsync, "do not wait for the display's refresh");
   app.add_option("--assets", assets, "folder of the game's data files");
-  bool mobile = false;
-  app.add_flag("--mobile", mobile, "behave as on a phone: touch controls, the mouse acts as one finger");
-  CLI11_PARSE(app, argc, argv);
+  std::string audioCapture;
+  app.add_option("--audio-capture", audioCapture, "write the game's sound mix to this WAV file (32-bit float stereo)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;  // --help is not an error
+  }
+
+  int width = 1280, height = 720;
+  if (!ParseResolution(resolution, width, height)) {
+    std::fprintf(stderr, "crumple: --resolution \"%s\" is not WIDTHxHEIGHT (16 to 16384 each)\n", resolution.c_str());
+    return 2;
+  }
 
   game::RegisterGameTypes();
   std::string error;
@@ -38,35 +98,127 @@ int main(int argc, char** argv) {
   engine::Random::InitState(seed);
   engine::PlayerPrefs::Open(engine::UserDataDir(dataDir));
 
-  engine::Runtime runtime;
-  runtime.time().fixedDeltaTime = engine::ProjectSettings::Get().fixedDeltaTime;
-  runtime.time().maximumDeltaTime = engine::ProjectSettings::Get().maximumDeltaTime;
-  engine::Assets::Install(runtime, assets);
-  engine::InputSystem* input = engine::InputSystem::Install(runtime, assets + "/input.json", error);
-  if (!input) {
-    std::fprintf(stderr, "crumple: %s\n", error.c_str());
-    return 2;
+  if (!headless && !engine::Window::DisplayAvailable()) {
+    headless = true;
+    std::printf("crumple: no display found; running headless (offscreen rendering)\n");
   }
-  input->SetSimulateTouchWithMouse(mobile);
-  if (scene.empty()) {
-    if (runtime.buildList().empty()) {
-      std::fprintf(stderr, "crumple: the build list of scenes in %s/project.json is empty\n", assets.c_str());
+  if (headless && frames < 0 && seconds < 0.f) {
+    frames = 300;
+    std::printf("crumple: headless run of %d frames (set --frames or --seconds for another length)\n", frames);
+  }
+  engine::Application::SetHeadless(headless);
+  engine::Application::SetMobilePlatform(mobile);
+
+  engine::WindowOptions wo;
+  wo.width = width;
+  wo.height = height;
+  wo.fullscreen = fullscreen;
+  wo.vsync = !noVsync;
+  wo.headless = headless;
+  auto window = engine::Window::Open(wo, error);
+  if (!window && !headless) {
+    // A display that is set but cannot be reached counts as no display.
+    std::printf("crumple: cannot open a window (%s); running headless (offscreen rendering)\n", error.c_str());
+    headless = wo.headless = true;
+    engine::Application::SetHeadless(true);
+    if (frames < 0 && seconds < 0.f) frames = 300;
+    window = engine::Window::Open(wo, error);
+  }
+  if (!window) {
+    std::fprintf(stderr, "crumple: %s\n", error.c_str());
+    return 3;
+  }
+  engine::Log::Info("graphics: {}", window->glDescription());
+
+  int code = 0;
+  {
+    engine::Runtime runtime;
+    runtime.time().fixedDeltaTime = engine::ProjectSettings::Get().fixedDeltaTime;
+    runtime.time().maximumDeltaTime = engine::ProjectSettings::Get().maximumDeltaTime;
+    engine::Assets::Install(runtime, assets);
+    engine::RenderSystem& renderer = engine::RenderSystem::Install(runtime);
+    if (!renderer.CreateDevice(window->width(), window->height(), error)) {
+      std::fprintf(stderr, "crumple: the renderer cannot start: %s\n", error.c_str());
+      return 3;
+    }
+    engine::InputSystem* input = engine::InputSystem::Install(runtime, assets + "/input.json", error);
+    if (!input) {
+      std::fprintf(stderr, "crumple: %s\n", error.c_str());
       return 2;
     }
-    scene = runtime.buildList().front();
+    input->SetScreenSize(window->width(), window->height());
+    input->SetSimulateTouchWithMouse(mobile);
+    engine::AudioSystem::Settings audioSettings;
+    // Headless runs mix through the loopback device at game pace; with --audio-capture the mix is kept.
+    if (headless || !audioCapture.empty()) audioSettings.device = engine::AudioSystem::Device::Loopback;
+    audioSettings.captureFile = audioCapture;
+    engine::AudioSystem::Install(runtime, audioSettings);
+
+    if (scene.empty()) {
+      if (runtime.buildList().empty()) {
+        std::fprintf(stderr, "crumple: the build list of scenes in %s/project.json is empty\n", assets.c_str());
+        return 2;
+      }
+      scene = runtime.buildList().front();
+    }
+    if (!runtime.LoadSceneNow(scene, &error)) return 2;  // the runtime has logged what is wrong, in one line
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool screenshotKey = false;
+    for (;;) {
+      auto frameStart = Clock::now();
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+          case SDL_QUIT: engine::Application::Quit(); break;
+          case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window->RefreshSize())
+              renderer.Resize(window->width(), window->height());
+            break;
+          case SDL_KEYDOWN:
+            if (ev.key.keysym.sym == SDLK_F12 && !ev.key.repeat) screenshotKey = true;
+            break;
+          default: break;
+        }
+        engine::SdlInput::FeedEvent(ev);
+      }
+      if (runtime.quitRequested()) break;
+
+      float delta = 1.f / 60.f;
+      if (!headless) {
+        delta = std::chrono::duration<float>(frameStart - last).count();
+        last = frameStart;
+      }
+      runtime.Frame(delta);
+      if (!headless) {
+        renderer.Present(window->width(), window->height());
+        window->SwapBuffers();
+      }
+      if (screenshotKey) {
+        screenshotKey = false;
+        std::string path = engine::UserDataDir(dataDir) + "/screenshots/" + ScreenshotName();
+        if (renderer.SaveScreenshot(path, error)) std::printf("crumple: screenshot saved to %s\n", path.c_str());
+        else engine::Log::Error("screenshot: {}", error);
+      }
+      if (runtime.quitRequested()) break;
+      if (frames > 0 && runtime.time().frameCount >= static_cast<uint64_t>(frames)) break;
+      if (seconds > 0.f && runtime.time().time >= static_cast<double>(seconds) - 1e-6) break;
+      int target = engine::Application::targetFrameRate();
+      if (!headless && target > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
+    }
+    runtime.Quit();
+    if (!screenshot.empty()) {
+      if (renderer.SaveScreenshot(screenshot, error)) {
+        std::printf("crumple: screenshot saved to %s\n", screenshot.c_str());
+      } else {
+        std::fprintf(stderr, "crumple: %s\n", error.c_str());
+        code = 4;
+      }
+    }
+    std::printf("crumple: ran %llu frames (%.2f s of game time) of \"%s\"; state hash %016llx\n",
+                static_cast<unsigned long long>(runtime.time().frameCount), runtime.time().time, scene.c_str(),
+                static_cast<unsigned long long>(runtime.StateHash()));
   }
-  if (!runtime.LoadSceneNow(scene, &error)) {
-    std::fprintf(stderr, "crumple: %s\n", error.c_str());
-    return 2;
-  }
-  const float frameDelta = 1.f / 60.f;
-  for (int i = 0; frames < 0 || i < frames; ++i) {
-    runtime.Frame(frameDelta);
-    if (runtime.quitRequested()) break;
-  }
-  runtime.Quit();
-  std::printf("crumple: ran %llu frames of \"%s\"; state hash %016llx\n",
-              static_cast<unsigned long long>(runtime.time().frameCount), scene.c_str(),
-              static_cast<unsigned long long>(runtime.StateHash()));
-  return 0;
+  return code;
 }

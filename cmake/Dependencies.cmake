@@ -7,6 +7,7 @@ find_package(fmt CONFIG REQUIRED)
 find_package(spdlog CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
+find_package(TinyGLTF CONFIG REQUIRED)
 
 if(CRUMPLE_BUILD_TESTS)
   find_package(GTest REQUIRED)

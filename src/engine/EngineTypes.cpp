@@ -2,13 +2,30 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/Registry.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/WavFile.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace engine {
 
 namespace {
 /// An inline mesh: {"vertices": [[x, y, z], ...], "triangles": [i, ...] or [[...], [...]] per sub-mesh}.
-std::shared_ptr<Asset> LoadInlineMesh(const Json& spec, Assets&, std::string& error) {
+std::shared_ptr<Asset> LoadInlineMesh(const Json& spec, Assets& assets, std::string& error) {
+  if (RenderAssets::IsMeshReference(spec)) return RenderAssets::LoadMesh(spec, assets, error);  // .glb files, primitives
   if (!spec.is_object() || !spec.contains("vertices")) {
     error = "a mesh is an object with \"vertices\" and \"triangles\"";
     return nullptr;
@@ -46,6 +63,21 @@ std::shared_ptr<Asset> LoadInlineMesh(const Json& spec, Assets&, std::string& er
 void RegisterEngineTypes() {
   Registry::Get().Component<MeshFilter>("MeshFilter");
   Assets::RegisterLoader<Mesh>(LoadInlineMesh);
+  Registry::Get().Component<AudioSource>("AudioSource");
+  Registry::Get().Component<AudioListener>("AudioListener");
+  Assets::RegisterLoader<AudioClip>(WavFile::LoadAsset);
+  Registry::Get().Component<MeshRenderer>("MeshRenderer");
+  Registry::Get().Component<TrailRenderer>("TrailRenderer");
+  Registry::Get().Component<ParticleSystem>("ParticleSystem");
+  Registry::Get().Component<Camera>("Camera");
+  Registry::Get().Component<Light>("Light");
+  Registry::Get().Component<RenderSettings>("RenderSettings");
+  Registry::Get().Component<Animation>("Animation");
+  Registry::Get().Component<Animator>("Animator");
+  Assets::RegisterLoader<Material>(RenderAssets::LoadMaterial);
+  Assets::RegisterLoader<Texture>(RenderAssets::LoadTexture);
+  Assets::RegisterLoader<AnimationClip>(AnimationClip::Load);
+  Assets::RegisterLoader<AnimatorController>(AnimatorController::Load);
 }
 
 }  // namespace engine

@@ -60,7 +60,22 @@ void Mesh::RecalculateNormals() {
   MarkChanged();
 }
 
+const Bounds& Mesh::bounds() const {
+  if (boundsVersion_ != version_) const_cast<Mesh*>(this)->RecalculateBounds();
+  return bounds_;
+}
+
+void Mesh::Clear() {
+  vertices_.clear();
+  normals_.clear();
+  uv_.clear();
+  colors_.clear();
+  subMeshes_.assign(1, {});
+  MarkChanged();
+}
+
 void Mesh::RecalculateBounds() {
+  boundsVersion_ = version_;
   if (vertices_.empty()) {
     bounds_ = {};
     return;

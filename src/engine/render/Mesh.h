@@ -54,12 +54,16 @@ class Mesh : public Asset {
   /// Smooth normals from the triangles (area-weighted).
   void RecalculateNormals();
   void RecalculateBounds();
-  const Bounds& bounds() const { return bounds_; }
+  /// Local bounding box of the vertices; recomputed on first read after a change (a dent included).
+  const Bounds& bounds() const;
+  /// Drops all vertex data and triangles (one empty sub-mesh remains).
+  void Clear();
 
   void MarkChanged() { ++version_; }
   uint64_t version() const { return version_; }
 
-  /// Opaque slot for the renderer's GPU copy.
+  /// Free for a back end's own bookkeeping; the GL renderer keys its copies by mesh object and
+  /// compares version() instead.
   mutable uint64_t gpuVersion = 0;
   mutable uint32_t gpuHandle = 0;
 
@@ -69,7 +73,8 @@ class Mesh : public Asset {
   std::vector<Vector2> uv_;
   std::vector<Color> colors_;
   std::vector<std::vector<uint32_t>> subMeshes_{1};
-  Bounds bounds_;
+  mutable Bounds bounds_;
+  mutable uint64_t boundsVersion_ = 0;
   uint64_t version_ = 1;
 };
 
