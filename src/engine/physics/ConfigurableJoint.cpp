@@ -18,7 +18,7 @@ Vector3 ConfigurableJoint::angles() const {
   if (!state_ || !state_->constraint) return Vector3(0.f);
   btGeneric6DofSpring2Constraint& c = *state_->constraint;
   c.calculateTransforms();
-  return -Vector3(c.getAngle(0), c.getAngle(1), c.getAngle(2)) * Mathf::Rad2Deg;
+  return Vector3(c.getAngle(0), c.getAngle(1), c.getAngle(2)) * Mathf::Rad2Deg;
 }
 
 void ConfigurableJoint::Reflect(Fields<ConfigurableJoint>& f) {

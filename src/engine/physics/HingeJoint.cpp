@@ -10,7 +10,7 @@ namespace engine {
 float HingeJoint::angle() const {
   if (!state_ || !state_->constraint) return 0.f;
   state_->constraint->calculateTransforms();
-  return -state_->constraint->getAngle(0) * Mathf::Rad2Deg;
+  return state_->constraint->getAngle(0) * Mathf::Rad2Deg;
 }
 
 float HingeJoint::velocity() const {

@@ -43,10 +43,22 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
   const Transform& t = transform();
+  float d = std::max(suspensionDistance, 0.f);
   float target = std::clamp(suspensionSpring.targetPosition, 0.f, 1.f);
-  float droop = target * std::max(suspensionDistance, 0.f);
-  float x = grounded_ ? compression_ : -droop;
+  float droop = target * d;
   Vector3 up = t.up();
+  float x = -droop;
+  if (grounded_) {
+    // Against the ground plane of the last step from the pose the body has now (the solver's own
+    // compression belongs to its sub-step pose, which Bullet's integration does not follow exactly).
+    float un = Vec3::Dot(up, hit_.normal);
+    x = compression_;
+    if (un > 1e-4f) {
+      Vector3 s = t.TransformPoint(center) + up * (d + radius);
+      float dist = Vec3::Dot(s - hit_.point, hit_.normal) / un;
+      x = std::clamp(2.f * radius + (d - droop) - dist, -droop, d - droop);
+    }
+  }
   position = t.TransformPoint(center) + up * (droop + x);
   rotation = t.rotation() * Quat::AngleAxis(steerAngle, Vec3::up) * Quat::AngleAxis(rotationAngle_, Vec3::right);
 }

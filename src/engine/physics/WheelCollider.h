@@ -105,6 +105,7 @@ class WheelCollider final : public Component {
   bool grounded_ = false;
   float forwardTimer_ = 0.f;
   float lateralTimer_ = 0.f;
+  float bumpLoad_ = 0.f;  // N the bump stop carried in the last sub-step
   WheelHit hit_;
   detail::WheelVehicle* vehicle_ = nullptr;
   bool registered_ = false;

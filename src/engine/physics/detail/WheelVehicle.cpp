@@ -20,6 +20,8 @@ constexpr float kForwardKeep = 0.01f;  // a sticky tyre keeps 1 % of its rolling
 constexpr float kLateralKeep = 0.1f;   // and 10 % of its sliding velocity
 constexpr float kBumpStopErp = 0.2f;   // share of the bump-stop overlap removed per sub-step
 constexpr float kMaxBumpPush = 2.f;    // m/s: fastest the bump stop pushes out of an overlap
+constexpr int kConstraintIterations = 8;
+constexpr float kParkedRollingResistance = 0.015f;  // of the load, on sticking free wheels only  // sweeps over the wheels' velocity constraints per sub-step
 
 float Sgn(float v) { return v > 0.f ? 1.f : (v < 0.f ? -1.f : 0.f); }
 
@@ -36,7 +38,9 @@ struct Ground {
 class WheelRay : public btCollisionWorld::RayResultCallback {
  public:
   WheelRay(const btCollisionObject* self, uint32_t mask, const btVector3& up, float length)
-      : self_(self), mask_(mask), up_(up), length_(length) {}
+      : self_(self), mask_(mask), up_(up), length_(length) {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // the default cast is off by millimetres
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -198,6 +202,8 @@ void WheelVehicle::Run(float dt) {
     prevBrake_[i] = w.brakeTorque;
   }
   bool kinematic = rb.isKinematic();
+  // Bullet added gravity to the forces of active bodies before this pre-tick; a body woken here missed it.
+  bool gravityQueued = true;
   if (!kinematic && body.getActivationState() == ISLAND_SLEEPING) {
     if (!motorOrSteer && !brakeReleased) {
       for (WheelCollider* w : wheels) w->omega_ = 0.f;
@@ -205,6 +211,7 @@ void WheelVehicle::Run(float dt) {
       return;
     }
     body.activate(true);
+    gravityQueued = false;
   }
 
   const btTransform start = body.getWorldTransform();
@@ -219,7 +226,11 @@ void WheelVehicle::Run(float dt) {
     const WheelCollider& w = *wheels[i];
     btVector3 c = start * mounts[i].center;
     btVector3 u = start.getBasis() * mounts[i].up;
-    float len = w.suspensionDistance + 2.f * w.radius;
+    // The ray reaches the fully extended tyre, plus as far as the mount falls in this step: otherwise a
+    // falling wheel would sink a step's travel into the ground before it first touches.
+    btVector3 vMount = body.getLinearVelocity() + body.getAngularVelocity().cross(c - start.getOrigin());
+    float fall = std::max(0.f, -vMount.dot(u)) * dt;
+    float len = w.suspensionDistance + 2.f * w.radius + fall;
     btVector3 from = c + u * (w.suspensionDistance + w.radius);
     btVector3 to = from - u * len;
     WheelRay ray(&body, mask, u, len);
@@ -265,171 +276,265 @@ void WheelVehicle::Run(float dt) {
   std::vector<btVector3> groundImpulse(nw, btVector3(0, 0, 0));
   std::vector<btVector3> groundPoint(nw, btVector3(0, 0, 0));
 
+  struct Contact {
+    bool on = false;
+    float x = 0.f, xraw = 0.f, Fs = 0.f, N = 0.f, un = 0.f, kappa = 0.f, alpha = 0.f;
+    btVector3 c, u, n, P, Pb, rP, rPb, fwd, side, vGround;
+    // Velocity constraints of this sub-step: sticky forward, sticky lateral, bump stop.
+    bool stickyF = false, stickyL = false, bump = false;
+    float targetF = 0.f, targetL = 0.f, targetN = 0.f;
+    float capF = 0.f, capL = 0.f;
+    float denomF = 1.f, denomL = 1.f, denomN = 1.f;
+    float jF = 0.f, jL = 0.f, jN = 0.f;  // accumulated impulses
+    bool spinFree = false;
+    float inertia = 1.f, radius = 1.f, omega = 0.f;  // the wheel's spin as the constraints see it
+    float fLong = 0.f, fLat = 0.f;
+  };
+  std::vector<Contact> contacts(nw);
+
   for (int s = 0; s < steps; ++s) {
-    btVector3 F(0, 0, 0), T(0, 0, 0);
     const btMatrix3x3 R = pose.getBasis();
     const btVector3 com = pose.getOrigin();
     const btMatrix3x3 invI = R.scaled(invIlocal) * R.transpose();
+    auto pointVelocity = [&](const Contact& k) { return V + W.cross(k.rPb) - k.vGround; };
+    auto applyImpulse = [&](const btVector3& r, const btVector3& dir, float j) {
+      V += dir * (j * invMass);
+      W += invI * r.cross(dir * j);
+    };
+
+    // Pass 1: where each tyre is, its load, axes, slips and which constraints it needs.
     for (size_t i = 0; i < nw; ++i) {
       WheelCollider& w = *wheels[i];
-      const Mount& m = mounts[i];
+      Contact& k = contacts[i];
+      k = Contact();
       const float r = std::max(w.radius, 1e-3f);
       const float d = std::max(w.suspensionDistance, 0.f);
       const float target = std::clamp(w.suspensionSpring.targetPosition, 0.f, 1.f);
       const float D = target * d;          // droop below rest
       const float C = (1.f - target) * d;  // compression room above rest
-      const float inertia = std::max(0.5f * w.mass * r * r, 1e-4f);
-      const btVector3 c = pose * m.center;
-      const btVector3 u = R * m.up;
-      const btVector3 right = R * m.right;
-
-      bool contact = false;
-      float xraw = -D;
+      k.c = pose * mounts[i].center;
+      k.u = R * mounts[i].up;
+      const btVector3 right = R * mounts[i].right;
       const Ground& gr = ground[i];
-      float un = 0.f;
+      k.xraw = -D;
       if (gr.hit) {
-        un = u.dot(gr.normal);
-        if (un > 1e-4f) {
-          btVector3 S = c + u * (d + r);
-          float dist = (S - gr.point).dot(gr.normal) / un;
-          xraw = 2.f * r + C - dist;
-          contact = xraw > -D;
+        k.un = k.u.dot(gr.normal);
+        if (k.un > 1e-4f) {
+          btVector3 S = k.c + k.u * (d + r);
+          float dist = (S - gr.point).dot(gr.normal) / k.un;
+          k.xraw = 2.f * r + C - dist;
+          k.on = k.xraw > -D;
         }
       }
-      if (!contact) {
-        w.prevCompressionSet_ = false;
-        w.compression_ = -D;
-        w.grounded_ = false;
-        w.forwardTimer_ = 0.f;
-        w.lateralTimer_ = 0.f;
-        w.omega_ = SpinStep(w.omega_, h, inertia, w.wheelDampingRate, w.motorTorque, std::max(w.brakeTorque, 0.f), 0.f);
-        w.rotationAngle_ = std::fmod(w.rotationAngle_ + w.omega_ * h * Mathf::Rad2Deg, 360.f);
-        continue;
-      }
-      const btVector3& n = gr.normal;
+      if (!k.on) continue;
+      k.n = gr.normal;
       // 5.1 compression and its rate
-      float x = std::min(xraw, C);
-      float xdot = w.prevCompressionSet_ ? (x - w.prevCompression_) / h : 0.f;
-      w.prevCompression_ = x;
+      k.x = std::min(k.xraw, C);
+      float xdot;
+      if (s == 0) {
+        // Bullet moved the body along its own path since the last sub-step, and the ground plane is
+        // cast anew: take the rate from the motion of the mount toward the ground, not a difference
+        // across that jump.
+        btVector3 vMount = V + W.cross(k.c - com);
+        btVector3 vG = gr.body ? gr.body->getVelocityInLocalPoint(gr.point - gr.body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+        xdot = w.prevCompressionSet_ ? -(vMount - vG).dot(k.n) / k.un : 0.f;
+      } else {
+        xdot = w.prevCompressionSet_ ? (k.x - w.prevCompression_) / h : 0.f;
+      }
+      w.prevCompression_ = k.x;
       w.prevCompressionSet_ = true;
       // 5.2 suspension force; the preload makes the body rest at the target whatever the spring
-      float gDown = std::max(0.f, -g.dot(u));
-      float Fs = std::max(0.f, w.sprungMass_ * gDown + w.suspensionSpring.spring * x) + w.suspensionSpring.damper * xdot;
-      Fs = std::max(Fs, 0.f);  // the ground pushes, it never pulls
-      const btVector3 P = c + u * (D - r + w.forceAppPointDistance);
-      const btVector3 Pb = c + u * (D + x - r);
-      const btVector3 rP = P - com;
-      const btVector3 rPb = Pb - com;
+      float gDown = std::max(0.f, -g.dot(k.u));
+      k.Fs = std::max(0.f, w.sprungMass_ * gDown + w.suspensionSpring.spring * k.x) + w.suspensionSpring.damper * xdot;
+      k.Fs = std::max(k.Fs, 0.f);  // the ground pushes, it never pulls
+      k.P = k.c + k.u * (D - r + w.forceAppPointDistance);
+      k.Pb = k.c + k.u * (D + k.x - r);
+      k.rP = k.P - com;
+      k.rPb = k.Pb - com;
       // 5.3 tyre load
-      float N = Fs * un + w.mass * std::max(0.f, -g.dot(n));
+      k.N = k.Fs * k.un + w.mass * std::max(0.f, -g.dot(k.n));
       // 5.4 tyre axes
-      btVector3 f0 = right.cross(n);
+      btVector3 f0 = right.cross(k.n);
       if (f0.length2() < 1e-12f) f0 = R * btVector3(0, 0, 1);
       f0.normalize();
-      btVector3 s0 = n.cross(f0);
+      btVector3 s0 = k.n.cross(f0);
       float delta = w.steerAngle * Mathf::Deg2Rad;
-      btVector3 fwd = f0 * std::cos(delta) + s0 * std::sin(delta);
-      btVector3 side = s0 * std::cos(delta) - f0 * std::sin(delta);
+      k.fwd = f0 * std::cos(delta) + s0 * std::sin(delta);
+      k.side = s0 * std::cos(delta) - f0 * std::sin(delta);
       // 5.5 contact velocity
-      btVector3 vGround(0, 0, 0);
-      if (gr.body) vGround = gr.body->getVelocityInLocalPoint(Pb - gr.body->getCenterOfMassPosition());
-      auto contactVelocity = [&] { return V + W.cross(rPb) - vGround; };
-      btVector3 vc = contactVelocity();
-      // Bump stop: a one-sided velocity constraint once the travel is used up.
-      if (applyForces && xraw > C) {
-        float vn = vc.dot(n);
-        float bias = std::min(kBumpStopErp * (xraw - C) / h, kMaxBumpPush);
-        if (vn < bias) {
-          float lambda = (bias - vn) / ImpulseDenominator(invMass, invI, rPb, n);
-          V += n * (lambda * invMass);
-          W += invI * rPb.cross(n * lambda);
-          N += lambda / h * un;
-          vc = contactVelocity();
-        }
-      }
-      float vLong = vc.dot(fwd);
-      float vLat = vc.dot(side);
+      k.vGround = gr.body ? gr.body->getVelocityInLocalPoint(k.Pb - gr.body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+      btVector3 vc = pointVelocity(k);
+      float vLong = vc.dot(k.fwd);
+      float vLat = vc.dot(k.side);
       // 5.6 slips
-      float alpha = std::atan(vLat / (std::abs(vLong) + 1.f));
+      k.alpha = std::atan(vLat / (std::abs(vLong) + 1.f));
       bool drive = intends && w.motorTorque != 0.f;
       bool braking = w.brakeTorque != 0.f;
       float wr = w.omega_ * r;
-      float kappa;
-      if (vLong == 0.f && w.omega_ == 0.f) kappa = 0.f;
-      else if (drive || braking) kappa = (wr - vLong) / (std::max(std::abs(vLong), std::abs(wr)) + 0.1f);
-      else kappa = (wr - vLong) / std::max({4.f, std::abs(vLong), std::abs(wr)});
+      if (vLong == 0.f && w.omega_ == 0.f) k.kappa = 0.f;
+      else if (drive || braking) k.kappa = (wr - vLong) / (std::max(std::abs(vLong), std::abs(wr)) + 0.1f);
+      else k.kappa = (wr - vLong) / std::max({4.f, std::abs(vLong), std::abs(wr)});
       // 5.7 sticky tyres at low speed
       if (std::abs(vLong) < kStickySpeed && std::abs(w.omega_) < kStickySpeed / r && !intends) w.forwardTimer_ += h;
       else w.forwardTimer_ = 0.f;
       if (std::abs(vLat) < kStickySpeed && !intends) w.lateralTimer_ += h;
       else w.lateralTimer_ = 0.f;
-      bool stickyF = (std::abs(vLong) < kStickySpeed && w.omega_ == 0.f && !intends) || w.forwardTimer_ > kStickyTime;
-      bool stickyL = w.forwardTimer_ > 0.f && w.lateralTimer_ > kStickyTime;
-      float fSticky = 0.f;
-      if (applyForces && N > 0.f) {
-        if (stickyF) {
-          kappa = 0.f;
-          float cap = w.forwardFriction.stiffness * w.forwardFriction.extremumValue * N * h;
-          float j = (kForwardKeep - 1.f) * vLong / ImpulseDenominator(invMass, invI, rP, fwd);
-          j = std::clamp(j, -cap, cap);
-          V += fwd * (j * invMass);
-          W += invI * rP.cross(fwd * j);
-          fSticky = j / h;
-          vc = contactVelocity();
+      if (applyForces && k.N > 0.f) {
+        if ((std::abs(vLong) < kStickySpeed && w.omega_ == 0.f && !intends) || w.forwardTimer_ > kStickyTime) {
+          k.stickyF = true;
+          k.kappa = 0.f;
+          // A braked wheel holds the body (the brake keeps it locked). A free wheel can only make the
+          // tyre roll without slipping: the constraint acts on the slip (v_long − ω·r) and moves the
+          // wheel's spin too, so a free car on a slope still rolls.
+          k.spinFree = !braking;
+          k.inertia = std::max(0.5f * w.mass * r * r, 1e-4f);
+          k.radius = r;
+          k.omega = w.omega_;
+          k.targetF = kForwardKeep * (k.spinFree ? vLong - w.omega_ * r : vLong);
+          k.capF = w.forwardFriction.stiffness * w.forwardFriction.extremumValue * k.N * h;
+          k.denomF = ImpulseDenominator(invMass, invI, k.rP, k.fwd) + (k.spinFree ? r * r / k.inertia : 0.f);
         }
-        if (stickyL) {
-          alpha = 0.f;
-          float lat = vc.dot(side);
-          float cap = w.sidewaysFriction.stiffness * w.sidewaysFriction.extremumValue * N * h;
-          float j = (kLateralKeep - 1.f) * lat / ImpulseDenominator(invMass, invI, rP, side);
-          j = std::clamp(j, -cap, cap);
-          V += side * (j * invMass);
-          W += invI * rP.cross(side * j);
+        if (w.forwardTimer_ > 0.f && w.lateralTimer_ > kStickyTime) {
+          k.stickyL = true;
+          k.alpha = 0.f;
+          k.targetL = kLateralKeep * vLat;
+          k.capL = w.sidewaysFriction.stiffness * w.sidewaysFriction.extremumValue * k.N * h;
+          k.denomL = ImpulseDenominator(invMass, invI, k.rP, k.side);
         }
       }
+      // Bump stop: a one-sided velocity constraint once the travel is used up.
+      if (applyForces && k.xraw > C) {
+        k.bump = true;
+        k.targetN = std::min(kBumpStopErp * (k.xraw - C) / h, kMaxBumpPush);
+        k.denomN = ImpulseDenominator(invMass, invI, k.rPb, k.n);
+      }
+    }
+
+    // Forces: suspension and tyres of every wheel, then the body's velocity (gravity included: the
+    // local copy follows the whole motion; Bullet adds the gravity of the step afterwards).
+    btVector3 F(0, 0, 0), T(0, 0, 0);
+    int touching = 0;
+    for (const Contact& k : contacts) touching += k.on ? 1 : 0;
+    for (size_t i = 0; i < nw; ++i) {
+      WheelCollider& w = *wheels[i];
+      Contact& k = contacts[i];
+      if (!k.on) continue;
+      float N = k.N + w.bumpLoad_ * k.un;  // the bump stop carries load too (last sub-step's)
       // 5.8 tyre forces
-      float fLong = 0.f, fLat = 0.f;
       if (N > 0.f) {
-        fLong = Sgn(kappa) * w.forwardFriction.Evaluate(std::abs(kappa)) * w.forwardFriction.stiffness * N;
-        fLat = -Sgn(alpha) * w.sidewaysFriction.Evaluate(std::abs(alpha)) * w.sidewaysFriction.stiffness * N;
+        k.fLong = Sgn(k.kappa) * w.forwardFriction.Evaluate(std::abs(k.kappa)) * w.forwardFriction.stiffness * N;
+        k.fLat = -Sgn(k.alpha) * w.sidewaysFriction.Evaluate(std::abs(k.alpha)) * w.sidewaysFriction.stiffness * N;
+        // Explicit forces overshoot when the slip is nearly gone: never push harder than what stops the
+        // sliding within this sub-step, counting that the other tyres push on the same body at once
+        // (inactive at ordinary slips, where the curve is far below it).
+        const float r = std::max(w.radius, 1e-3f);
+        const float inertia = std::max(0.5f * w.mass * r * r, 1e-4f);
+        btVector3 vc = V + W.cross(k.rPb) - k.vGround;
+        float slipLong = w.omega_ * r - vc.dot(k.fwd);
+        float share = static_cast<float>(touching);
+        float capLong = std::abs(slipLong) / (h * (share * ImpulseDenominator(invMass, invI, k.rP, k.fwd) + r * r / inertia));
+        float capLat = std::abs(vc.dot(k.side)) / (h * share * ImpulseDenominator(invMass, invI, k.rP, k.side));
+        if (applyForces) {
+          k.fLong = std::clamp(k.fLong, -capLong, capLong);
+          k.fLat = std::clamp(k.fLat, -capLat, capLat);
+        }
         if (w.combinedFriction) {
           float peak = std::max(w.forwardFriction.extremumValue * w.forwardFriction.stiffness,
                                 w.sidewaysFriction.extremumValue * w.sidewaysFriction.stiffness) * N;
-          float mag = std::sqrt(fLong * fLong + fLat * fLat);
+          float mag = std::sqrt(k.fLong * k.fLong + k.fLat * k.fLat);
           if (mag > peak && mag > 0.f) {
-            fLong *= peak / mag;
-            fLat *= peak / mag;
+            k.fLong *= peak / mag;
+            k.fLat *= peak / mag;
           }
         }
       }
-      btVector3 force = n * Fs + fwd * fLong + side * fLat;
+      btVector3 force = k.n * k.Fs + k.fwd * k.fLong + k.side * k.fLat;
       F += force;
-      T += rP.cross(force);
+      T += k.rP.cross(force);
+      const Ground& gr = ground[i];
       if (gr.body && !gr.body->isStaticOrKinematicObject() && N > 0.f) {
-        groundImpulse[i] -= n * (N * h);
-        groundPoint[i] = Pb;
+        groundImpulse[i] -= k.n * (N * h);
+        groundPoint[i] = k.Pb;
       }
-      // 5.9 wheel spin, 5.10 rotation
-      float tyreTorque = -(fLong + fSticky) * r;
-      w.omega_ = SpinStep(w.omega_, h, inertia, w.wheelDampingRate, w.motorTorque, std::max(w.brakeTorque, 0.f), tyreTorque);
-      w.rotationAngle_ = std::fmod(w.rotationAngle_ + w.omega_ * h * Mathf::Rad2Deg, 360.f);
-      // 6. what the wheel reports (the last sub-step's)
-      w.compression_ = x;
-      w.grounded_ = true;
-      w.hit_.point = FromBt(Pb);
-      w.hit_.normal = FromBt(n);
-      w.hit_.forwardDir = FromBt(fwd);
-      w.hit_.sidewaysDir = FromBt(side);
-      w.hit_.force = Fs;
-      w.hit_.forwardSlip = kappa;
-      w.hit_.sidewaysSlip = alpha;
-      w.hit_.collider = gr.collider;
     }
     if (applyForces) {
       V += F * (h * invMass) + g * h;
       W += invI * T * h;
     } else {
       V += g * h;
+    }
+
+    // Then the velocity constraints of all wheels together, on the velocity the forces left (sequential
+    // impulses with accumulated clamps: one pass per wheel would let the wheels undo each other's work
+    // through the body's rotation).
+    for (int it = 0; it < kConstraintIterations; ++it) {
+      for (Contact& k : contacts) {
+        if (!k.on) continue;
+        if (k.bump) {
+          float dj = (k.targetN - pointVelocity(k).dot(k.n)) / k.denomN;
+          float total = std::max(0.f, k.jN + dj);
+          applyImpulse(k.rPb, k.n, total - k.jN);
+          k.jN = total;
+        }
+        if (k.stickyF) {
+          float slip = pointVelocity(k).dot(k.fwd) - (k.spinFree ? k.omega * k.radius : 0.f);
+          float dj = (k.targetF - slip) / k.denomF;
+          float total = std::clamp(k.jF + dj, -k.capF, k.capF);
+          applyImpulse(k.rP, k.fwd, total - k.jF);
+          if (k.spinFree) k.omega -= (total - k.jF) * k.radius / k.inertia;
+          k.jF = total;
+        }
+        if (k.stickyL) {
+          float dj = (k.targetL - pointVelocity(k).dot(k.side)) / k.denomL;
+          float total = std::clamp(k.jL + dj, -k.capL, k.capL);
+          applyImpulse(k.rP, k.side, total - k.jL);
+          k.jL = total;
+        }
+      }
+    }
+
+    // Wheel spin (a sticky impulse acts on the wheel as a tyre force does) and what each wheel reports.
+    for (size_t i = 0; i < nw; ++i) {
+      WheelCollider& w = *wheels[i];
+      Contact& k = contacts[i];
+      const float r = std::max(w.radius, 1e-3f);
+      const float inertia = std::max(0.5f * w.mass * r * r, 1e-4f);
+      const float brake = std::max(w.brakeTorque, 0.f);
+      const float D = std::clamp(w.suspensionSpring.targetPosition, 0.f, 1.f) * std::max(w.suspensionDistance, 0.f);
+      if (!k.on) {
+        w.prevCompressionSet_ = false;
+        w.compression_ = -D;
+        w.grounded_ = false;
+        w.forwardTimer_ = 0.f;
+        w.lateralTimer_ = 0.f;
+        w.bumpLoad_ = 0.f;
+        w.omega_ = SpinStep(w.omega_, h, inertia, w.wheelDampingRate, w.motorTorque, brake, 0.f);
+        w.rotationAngle_ = std::fmod(w.rotationAngle_ + w.omega_ * h * Mathf::Rad2Deg, 360.f);
+        continue;
+      }
+      w.bumpLoad_ = k.jN / h;
+      // 5.9 wheel spin, 5.10 rotation
+      float tyreTorque = -(k.fLong + k.jF / h) * r;
+      if (k.stickyF && k.spinFree) {
+        // A free wheel that sticks rolls without slipping; what stops a car creeping on the flat is the
+        // tyre's rolling resistance (a slope pulls far harder, so a released car still rolls).
+        float spun = w.omega_ + h / inertia * tyreTorque;
+        float resist = std::min(std::abs(spun) * inertia / h, kParkedRollingResistance * k.N * r);
+        tyreTorque -= Sgn(spun) * resist;
+      }
+      w.omega_ = SpinStep(w.omega_, h, inertia, w.wheelDampingRate, w.motorTorque, brake, tyreTorque);
+      w.rotationAngle_ = std::fmod(w.rotationAngle_ + w.omega_ * h * Mathf::Rad2Deg, 360.f);
+      // 6. what the wheel reports (the last sub-step's)
+      w.compression_ = k.x;
+      w.grounded_ = true;
+      w.hit_.point = FromBt(k.c + k.u * (D + k.xraw - r));  // on the ground plane below the wheel
+      w.hit_.normal = FromBt(k.n);
+      w.hit_.forwardDir = FromBt(k.fwd);
+      w.hit_.sidewaysDir = FromBt(k.side);
+      w.hit_.force = k.Fs;
+      w.hit_.forwardSlip = k.kappa;
+      w.hit_.sidewaysSlip = k.alpha;
+      w.hit_.collider = ground[i].collider;
     }
     btTransform next;
     btTransformUtil::integrateTransform(pose, V, W, h, next);
@@ -438,7 +543,7 @@ void WheelVehicle::Run(float dt) {
 
   if (applyForces) {
     // Gravity stays with Bullet: hand it the velocity without this step's share of gravity.
-    body.setLinearVelocity(V - g * dt);
+    body.setLinearVelocity(gravityQueued ? V - g * dt : V);
     body.setAngularVelocity(W);
   }
   for (size_t i = 0; i < nw; ++i) {

@@ -167,7 +167,9 @@ int TriangleIndexOf(const btCollisionObject* o, const btCollisionWorld::LocalSha
 class RayCallback : public btCollisionWorld::RayResultCallback {
  public:
   RayCallback(const QueryFilter& f, const btVector3& from, const btVector3& to, bool all)
-      : filter_(f), from_(from), to_(to), all_(all) {}
+      : filter_(f), from_(from), to_(to), all_(all) {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // the default cast is off by millimetres
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return QueryAccepts(filter_, static_cast<btCollisionObject*>(proxy->m_clientObject));
@@ -1007,26 +1009,32 @@ void WorldImpl::BuildConstraint(JointState& js) {
 void WorldImpl::ConfigureConstraint(JointState& js, float dt) {
   btGeneric6DofSpring2Constraint& c = *js.constraint;
   const float d2r = Mathf::Deg2Rad;
-  // Bullet measures the connected frame relative to ours, the opposite of our angle: x limits flip.
+  // Bullet's angles are this body's rotation relative to the connected one, as ours.
   if (auto* h = dynamic_cast<HingeJoint*>(js.joint)) {
     for (int i = 0; i < 3; ++i) c.setLimit(i, 0.f, 0.f);
-    if (h->useLimits) c.setLimit(3, -h->limits.max * d2r, -h->limits.min * d2r);
+    if (h->useLimits) c.setLimit(3, h->limits.min * d2r, h->limits.max * d2r);
     else c.setLimit(3, 1.f, -1.f);
     c.setLimit(4, 0.f, 0.f);
     c.setLimit(5, 0.f, 0.f);
     c.setBounce(3, h->limits.bounciness);
-    c.enableSpring(3, h->useSpring);
     if (h->useSpring) {
-      c.setStiffness(3, std::max(0.f, h->spring.spring));
-      c.setDamping(3, std::max(0.f, h->spring.damper));
-      c.setEquilibriumPoint(3, -h->spring.targetPosition * d2r);
+      // The spring as a torque pair about the hinge axis. Bullet's own spring measures the effective
+      // inertia about each body's centre, which is far too small for a door swinging on its edge.
+      c.calculateTransforms();
+      btVector3 axisW = c.getCalculatedTransformA().getBasis().getColumn(0);
+      float angle = c.getAngle(0);
+      float rate = (c.getRigidBodyA().getAngularVelocity() - c.getRigidBodyB().getAngularVelocity()).dot(axisW);
+      float torque = -std::max(0.f, h->spring.spring) * (angle - h->spring.targetPosition * d2r) -
+                     std::max(0.f, h->spring.damper) * rate;
+      js.a->body->applyTorque(axisW * torque);
+      if (js.b) js.b->body->applyTorque(-axisW * torque);
     }
   } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(js.joint)) {
     float l = std::max(0.f, cj->linearLimit.limit);
     SetAxis(c, 0, cj->xMotion, -l, l);
     SetAxis(c, 1, cj->yMotion, -l, l);
     SetAxis(c, 2, cj->zMotion, -l, l);
-    SetAxis(c, 3, cj->angularXMotion, -cj->highAngularXLimit.limit * d2r, -cj->lowAngularXLimit.limit * d2r);
+    SetAxis(c, 3, cj->angularXMotion, cj->lowAngularXLimit.limit * d2r, cj->highAngularXLimit.limit * d2r);
     float ly = std::min(std::abs(cj->angularYLimit.limit), 89.f) * d2r;
     float lz = std::abs(cj->angularZLimit.limit) * d2r;
     SetAxis(c, 4, cj->angularYMotion, -ly, ly);
