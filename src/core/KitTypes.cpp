@@ -1,5 +1,6 @@
 #include "core/KitTypes.h"
 
+#include "control/InitializePlayer.h"
 #include "control/PlayerController.h"
 #include "core/GameSettings.h"
 #include "core/ResourcesSettings.h"
@@ -8,10 +9,14 @@
 #include "damage/MoveableDO.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Registry.h"
+#include "vehicles/BikeWheel.h"
+#include "vehicles/CarController.h"
 #include "vehicles/GroundDetection.h"
 #include "vehicles/ObjectGroundEntity.h"
 #include "vehicles/TerrainGroundEntity.h"
+#include "vehicles/TrailerController.h"
 #include "vehicles/VehicleController.h"
+#include "vehicles/Wheel.h"
 
 namespace kit {
 
@@ -22,6 +27,11 @@ void RegisterKitTypes() {
       .Resource<GameSettings>("GameSettings")
       .Resource<ResourcesSettings>("ResourcesSettings")
       .Component<VehicleController>("VehicleController")
+      .Component<CarController>("CarController")
+      .Component<TrailerController>("TrailerController")
+      .Component<Wheel>("Wheel")
+      .Component<BikeWheel>("BikeWheel")
+      .Component<InitializePlayer>("InitializePlayer")
       .Component<PlayerController>("PlayerController")
       .Component<GroundDetection>("GroundDetection")
       .Component<ObjectGroundEntity>("ObjectGroundEntity")

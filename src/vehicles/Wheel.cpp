@@ -31,17 +31,11 @@ bool Wheel::IsSteeringWheel() const { return !engine::Mathf::Approximately(Steer
 bool Wheel::HasForwardSlip() const { return collider_ && CurrentForwardSlip > collider_->forwardFriction.asymptoteSlip; }
 bool Wheel::HasSideSlip() const { return collider_ && CurrentSidewaysSlip > collider_->sidewaysFriction.asymptoteSlip; }
 
-const GroundConfig* Wheel::DefaultGroundConfig() { return GroundDetection::GetDefaultGroundConfig(); }
+const GroundConfigPtr& Wheel::DefaultGroundConfig() { return GroundDetection::GetDefaultGroundConfig(); }
 
-const GroundConfig* Wheel::CurrentGroundConfig() const {
-  if (groundConfig_ && groundOwner_) return groundConfig_;
-  return DefaultGroundConfig();
-}
-
-void Wheel::SetCurrentGroundConfig(const GroundConfig* g, const engine::Object* owner) {
-  if (g == groundConfig_ && (!g || groundOwner_)) return;
-  groundConfig_ = g;
-  groundOwner_ = engine::Ref<engine::Object>::FromParts(owner, const_cast<engine::Object*>(owner));
+void Wheel::SetCurrentGroundConfig(const GroundConfigPtr& g) {
+  if (g == _CurrentGroundConfig) return;
+  _CurrentGroundConfig = g;
   if (!g || !collider_) return;
   collider_->forwardFriction.stiffness = g->WheelStiffness;
   collider_->sidewaysFriction.stiffness = g->WheelStiffness;
@@ -61,8 +55,7 @@ void Wheel::Awake() {
   ViewChilds.clear();
   if (engine::Transform* view = WheelView.get())
     for (int i = 0; i < view->childCount(); ++i) ViewChilds.emplace_back(view->GetChild(i));
-  GroundDetection* registry = GroundDetection::Instance();
-  SetCurrentGroundConfig(DefaultGroundConfig(), registry ? static_cast<engine::Object*>(registry) : nullptr);
+  SetCurrentGroundConfig(DefaultGroundConfig());
   resetListener_ = vehicle_->ResetVehicleAction.Add(*this, [this] { OnResetAction(); });
 }
 
@@ -90,8 +83,7 @@ void Wheel::FixedUpdate() {
   engine::WheelCollider* c = collider_.get();
   if (!c) return;
   bool contact = c->GetGroundHit(Hit);
-  const GroundConfig* surface = nullptr;
-  const engine::Object* surfaceOwner = nullptr;
+  GroundConfigPtr surface;
   float temperatureTarget = 0.f;
   if (contact) {
     // Running average that halves the weight of older steps.
@@ -110,21 +102,14 @@ void Wheel::FixedUpdate() {
     SlipNormalized = std::max(f, s);
     engine::Collider* touched = Hit.collider.get();
     IGroundEntity* entity = touched ? GroundDetection::GetGroundEntity(&touched->gameObject()) : nullptr;
-    if (entity) {
-      surface = entity->GetGroundConfig(Hit.point);
-      surfaceOwner = dynamic_cast<engine::Object*>(entity);
-    }
+    if (entity) surface = entity->GetGroundConfig(Hit.point);
     temperatureTarget = HasForwardSlip() || HasSideSlip() ? 1.f : 0.f;
   } else {
     CurrentForwardSlip = 0.f;
     CurrentSidewaysSlip = 0.f;
     SlipNormalized = 0.f;
   }
-  if (!surface) {
-    surface = DefaultGroundConfig();
-    surfaceOwner = GroundDetection::Instance();
-  }
-  SetCurrentGroundConfig(surface, surfaceOwner);
+  SetCurrentGroundConfig(surface ? surface : DefaultGroundConfig());
   WheelTemperature = engine::Mathf::MoveTowards(WheelTemperature, temperatureTarget,
                                                 TemperatureChangeSpeed * engine::Time::fixedDeltaTime());
 }
@@ -177,8 +162,7 @@ void Wheel::OnResetAction() {
   CurrentForwardSlip = 0.f;
   CurrentSidewaysSlip = 0.f;
   SlipNormalized = 0.f;
-  GroundDetection* registry = GroundDetection::Instance();
-  SetCurrentGroundConfig(DefaultGroundConfig(), registry);
+  SetCurrentGroundConfig(DefaultGroundConfig());
 }
 
 void Wheel::HashState(engine::StateHasher& h) const {

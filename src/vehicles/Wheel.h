@@ -53,10 +53,11 @@ class Wheel : public MoveableDO {
   bool HasSideSlip() const;
   engine::WheelHit GetHit() const { return Hit; }
   engine::Vector3 HitPoint() const { return hitPoint_; }
-  /// The surface under the wheel (the default surface when there is none or its owner is gone).
-  const GroundConfig* CurrentGroundConfig() const;
-  void SetCurrentGroundConfig(const GroundConfig* g, const engine::Object* owner);
-  static const GroundConfig* DefaultGroundConfig();
+  /// The surface under the wheel.
+  const GroundConfigPtr& CurrentGroundConfig() const { return _CurrentGroundConfig; }
+  /// Changing the surface sets both friction curves' stiffness to its WheelStiffness.
+  void SetCurrentGroundConfig(const GroundConfigPtr& g);
+  static const GroundConfigPtr& DefaultGroundConfig();
 
   void SetMotorTorque(float motorTorque, bool forceSetTroque);
   /// `brakeTorque` is the 0..1 brake input.
@@ -84,8 +85,7 @@ class Wheel : public MoveableDO {
   engine::WheelHit Hit;
   engine::Vector3 hitPoint_{0.f};
   std::vector<engine::Ref<engine::Transform>> ViewChilds;
-  const GroundConfig* groundConfig_ = nullptr;
-  engine::Ref<engine::Object> groundOwner_;  // whoever holds *groundConfig_
+  GroundConfigPtr _CurrentGroundConfig;
   engine::ListenerId resetListener_;
 };
 
