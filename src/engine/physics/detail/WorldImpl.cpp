@@ -598,6 +598,7 @@ void WorldImpl::AddCollider(Collider& c) {
   cs.id = nextId_++;
   cs.collider = &c;
   cs.watchesTerrain = dynamic_cast<TerrainCollider*>(&c) != nullptr;
+  if (cs.watchesTerrain) terrains_.push_back(&cs);
   c.state_ = &cs;
   colliders_.push_back(std::move(owned));
   MarkColliderDirty(cs);
@@ -608,6 +609,7 @@ void WorldImpl::RemoveCollider(Collider& c) {
   if (!cs) return;
   DetachCollider(*cs);
   std::erase(dirtyColliders_, cs);
+  std::erase(terrains_, cs);
   c.state_ = nullptr;
   std::erase_if(colliders_, [cs](const std::unique_ptr<ColliderState>& p) { return p.get() == cs; });
 }
@@ -754,8 +756,7 @@ void WorldImpl::Refresh() {
     wheelsDirty_ = true;
     writeOrderDirty_ = true;
   }
-  for (auto& cs : colliders_)
-    if (cs->watchesTerrain) static_cast<TerrainCollider*>(cs->collider)->CheckDataVersion();
+  for (ColliderState* cs : terrains_) static_cast<TerrainCollider*>(cs->collider)->CheckDataVersion();
   while (!dirtyColliders_.empty()) {
     std::vector<ColliderState*> batch = std::move(dirtyColliders_);
     dirtyColliders_.clear();
