@@ -96,7 +96,7 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
   return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-/// Unity-style drag (v ← v / (1 + drag·dt) per step) as Bullet's damping (v ← v·(1 − d)^dt).
+/// Drag as authored (v ← v / (1 + drag·dt) per step) as Bullet's damping (v ← v·(1 − d)^dt).
 float DragToDamping(float drag, float dt) {
   if (drag <= 0.f || dt <= 0.f) return 0.f;
   float keep = 1.f / (1.f + drag * dt);
