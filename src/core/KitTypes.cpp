@@ -9,6 +9,8 @@
 #include "engine/EngineTypes.h"
 #include "engine/assets/Registry.h"
 #include "vehicles/GroundDetection.h"
+#include "vehicles/ObjectGroundEntity.h"
+#include "vehicles/TerrainGroundEntity.h"
 #include "vehicles/VehicleController.h"
 
 namespace kit {
@@ -22,6 +24,8 @@ void RegisterKitTypes() {
       .Component<VehicleController>("VehicleController")
       .Component<PlayerController>("PlayerController")
       .Component<GroundDetection>("GroundDetection")
+      .Component<ObjectGroundEntity>("ObjectGroundEntity")
+      .Component<TerrainGroundEntity>("TerrainGroundEntity")
       .Component<DamageableObject>("DamageableObject")
       .Component<MoveableDO>("MoveableDO");
 }
