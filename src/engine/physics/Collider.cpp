@@ -58,8 +58,9 @@ Bounds Collider::bounds() const {
   if (cs.inCompound && cs.owner) {
     btCompoundShape& cmp = *cs.owner->compound;
     t = cs.owner->body->getWorldTransform();
-    for (int i = 0; i < cmp.getNumChildShapes(); ++i)
-      if (cmp.getChildShape(i) == cs.shape.shape.get()) t = t * cmp.getChildTransform(i);
+    if (cs.owner->usesCompound())
+      for (int i = 0; i < cmp.getNumChildShapes(); ++i)
+        if (cmp.getChildShape(i) == cs.shape.shape.get()) t = t * cmp.getChildTransform(i);
   } else if (cs.object) {
     t = cs.object->getWorldTransform();
   } else {

@@ -136,6 +136,37 @@ TEST_F(ContactsTest, TriggerReportsEnterAndExitOnceToBothSides) {
   EXPECT_EQ(ballLog->Count("CollisionEnter"), 0);
 }
 
+TEST_F(ContactsTest, TriggerRidingOnABodyReportsToTheBodyAndThePartItIsOn) {
+  auto* post = Box("Post", {0, 0, 6}, {1, 2, 1}, 0.f);
+  auto* postLog = post->AddComponent<Recorder>();
+  auto* car = Box("Car", {0, 0, 0}, {1, 1, 2}, 100.f);
+  BodyOf(car)->setUseGravity(false);
+  auto* sensor = Box("Sensor", {0, 0, 1.5f}, {0.5f, 0.5f, 1}, 0.f, engine::Quat::identity, car);
+  sensor->GetComponent<engine::Collider>()->setIsTrigger(true);
+  EXPECT_EQ(sensor->GetComponent<engine::Collider>()->attachedRigidbody(), BodyOf(car));
+  auto* carLog = car->AddComponent<Recorder>();
+  auto* sensorLog = sensor->AddComponent<Recorder>();
+  BodyOf(car)->setVelocity({0, 0, 2});
+  Steps(150);  // the sensor reaches the post (face at z = 5.5) about 0.5 s before the car's own box does
+  EXPECT_EQ(sensorLog->Count("TriggerEnter", "Post"), 1);
+  EXPECT_EQ(carLog->Count("TriggerEnter", "Post"), 1);
+  EXPECT_EQ(postLog->Count("TriggerEnter", "Sensor"), 1);
+  EXPECT_EQ(carLog->Count("CollisionEnter", "Post"), 1);  // then the body itself hits it
+}
+
+TEST_F(ContactsTest, DestroyingOneSideEndsTheContactForTheOther) {
+  Floor();
+  auto* box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, 1.f);
+  auto* crate = Box("Crate", {0, 1.5f, 0}, {1, 1, 1}, 1.f);
+  auto* log = box->AddComponent<Recorder>();
+  Steps(10);
+  ASSERT_EQ(log->Count("CollisionEnter", "Crate"), 1);
+  engine::Object::Destroy(crate);
+  Steps(3);
+  EXPECT_EQ(log->Count("CollisionExit", "Crate") + log->Count("CollisionExit", "?"), 1);
+  EXPECT_EQ(engine::PhysicsWorld::Get().bodyCount(), 1);
+}
+
 TEST_F(ContactsTest, StaticTriggerIgnoresStaticColliders) {
   auto* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, 0.f);
   zone->GetComponent<engine::Collider>()->setIsTrigger(true);

@@ -104,6 +104,28 @@ TEST_F(JointsTest, HingeAddedBetweenTwoMovingBodiesKeepsThemTogether) {
   EXPECT_EQ(engine::PhysicsWorld::Get().jointCount(), 1);
 }
 
+TEST_F(JointsTest, AJointWhoseBodyGoesAwayStopsAndComesBack) {
+  auto* frame = Box("Frame", {0, 5, 0}, {0.2f, 1, 0.2f}, 50.f);
+  BodyOf(frame)->setIsKinematic(true);
+  auto* door = Box("Door", {0, 5, 0.7f}, {0.1f, 1, 1.2f}, 20.f);
+  auto* hinge = door->AddComponent<engine::HingeJoint>();
+  hinge->setConnectedBody(BodyOf(frame));
+  hinge->anchor = {0, 0, -0.6f};
+  hinge->axis = {0, 1, 0};
+  Steps(5);
+  EXPECT_EQ(engine::PhysicsWorld::Get().jointCount(), 1);
+  frame->SetActive(false);  // out of the world: the hinge cannot hold
+  Steps(5);
+  EXPECT_EQ(engine::PhysicsWorld::Get().jointCount(), 0);
+  frame->SetActive(true);
+  Step();
+  EXPECT_EQ(engine::PhysicsWorld::Get().jointCount(), 1);
+  engine::Object::Destroy(frame);
+  Steps(10);  // a destroyed connected body leaves the joint inactive, and the door falls
+  EXPECT_EQ(engine::PhysicsWorld::Get().jointCount(), 0);
+  EXPECT_LT(door->transform().position().y, 4.9f);
+}
+
 TEST_F(JointsTest, ConfigurableJointHoldsItsLinearLimitAndClosesIt) {
   auto* anchorBody = Box("Hitch", {0, 5, 0}, {0.5f, 0.5f, 0.5f}, 100.f);
   BodyOf(anchorBody)->setIsKinematic(true);

@@ -106,7 +106,11 @@ struct BodyState : PhysObject {
   uint64_t comVersion = 1;     ///< bumped when comFrame changes (joint frames follow)
   bool massDirty = true;
   bool inWorld = false;
-  bool usingCompound = false;
+  /// The shape the body collides with: the empty shape, the compound, or (one collider sitting on the
+  /// centre-of-mass frame, the common case for props and debris) that collider's own shape, which
+  /// spares Bullet the compound's indirection.
+  btCollisionShape* activeShape = nullptr;
+  bool usesCompound() const { return activeShape == compound.get(); }
   int depth = 0;
   Vector3 scale{1.f};          ///< world scale of the body's object
   Vector3 preStepVelocity{0.f};

@@ -219,11 +219,12 @@ void WheelVehicle::Run(float dt) {
   for (size_t i = 0; i < nw; ++i) mounts[i] = MountOf(*wheels[i]);
 
   // 2. One ray per wheel from above its travel, along −up, length d + 2r.
-  int layer = rb.gameObject().layer();
-  uint32_t mask = ProjectSettings::Get().collisionMatrix[static_cast<size_t>(std::clamp(layer, 0, 31))];
   std::vector<Ground> ground(nw);
   for (size_t i = 0; i < nw; ++i) {
     const WheelCollider& w = *wheels[i];
+    // The wheel sees what its own layer collides with.
+    int layer = std::clamp(w.gameObject().layer(), 0, 31);
+    uint32_t mask = ProjectSettings::Get().collisionMatrix[static_cast<size_t>(layer)];
     btVector3 c = start * mounts[i].center;
     btVector3 u = start.getBasis() * mounts[i].up;
     // The ray reaches the fully extended tyre, plus as far as the mount falls in this step: otherwise a

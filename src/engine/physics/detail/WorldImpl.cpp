@@ -96,7 +96,7 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
   return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-/// Unity-style drag (v ← v / (1 + drag·dt) per step) as Bullet's damping (v ← v·(1 − d)^dt).
+/// Drag as authored (v ← v / (1 + drag·dt) per step) as Bullet's damping (v ← v·(1 − d)^dt).
 float DragToDamping(float drag, float dt) {
   if (drag <= 0.f || dt <= 0.f) return 0.f;
   float keep = 1.f / (1.f + drag * dt);
@@ -352,8 +352,8 @@ ColliderState* WorldImpl::ColliderStateOf(const btCollisionObject* object, int c
   if (!p) return nullptr;
   if (p->kind != PhysObject::Kind::Body) return static_cast<ColliderState*>(p);
   auto* b = static_cast<BodyState*>(p);
-  if (!b->usingCompound || b->colliders.empty()) return nullptr;
-  if (childIndex >= 0 && childIndex < b->compound->getNumChildShapes())
+  if (b->colliders.empty()) return nullptr;
+  if (b->usesCompound() && childIndex >= 0 && childIndex < b->compound->getNumChildShapes())
     return static_cast<ColliderState*>(b->compound->getChildShape(childIndex)->getUserPointer());
   return b->colliders.front();
 }
@@ -433,7 +433,8 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
 
 void WorldImpl::AddBodyToWorld(BodyState& b) {
   if (b.inWorld) return;
-  b.body->setCollisionShape(b.usingCompound ? static_cast<btCollisionShape*>(b.compound.get()) : &emptyShape_);
+  if (!b.activeShape) b.activeShape = &emptyShape_;
+  b.body->setCollisionShape(b.activeShape);
   world_->addRigidBody(b.body.get(), -1, -1);
   b.inWorld = true;
   if (!b.rb->useGravity_) b.body->setGravity(btVector3(0, 0, 0));
@@ -446,7 +447,6 @@ void WorldImpl::RemoveBodyFromWorld(BodyState& b) {
 }
 
 void WorldImpl::UpdateBodyShape(BodyState& b) {
-  bool want = !b.colliders.empty();
   uint32_t bits = 0, mask = 0;
   for (ColliderState* cs : b.colliders) {
     bits |= 1u << cs->layer;
@@ -455,10 +455,18 @@ void WorldImpl::UpdateBodyShape(BodyState& b) {
   bool filterChanged = bits != b.layerBits || mask != b.collideMask;
   b.layerBits = bits;
   b.collideMask = mask;
-  if (want != b.usingCompound) {
+  btCollisionShape* want = &emptyShape_;
+  if (b.colliders.size() == 1 && b.compound->getNumChildShapes() == 1) {
+    const btTransform& t = b.compound->getChildTransform(0);
+    bool onFrame = t.getOrigin().length2() < 1e-10f && std::abs(t.getRotation().getW()) > 1.f - 1e-6f;
+    want = onFrame ? b.compound->getChildShape(0) : static_cast<btCollisionShape*>(b.compound.get());
+  } else if (!b.colliders.empty()) {
+    want = b.compound.get();
+  }
+  if (want != b.activeShape) {
     bool was = b.inWorld;
     RemoveBodyFromWorld(b);
-    b.usingCompound = want;
+    b.activeShape = want;
     if (was) AddBodyToWorld(b);
   } else if (filterChanged && b.inWorld) {
     world_->refreshBroadphaseProxy(b.body.get());
@@ -576,7 +584,7 @@ void WorldImpl::RecomputeMass(BodyState& b) {
   }
   cmp.recalculateLocalAabb();
   ApplyBodySettings(b);
-  if (b.inWorld) world_->updateSingleAabb(b.body.get());
+  UpdateBodyShape(b);
   ++b.rb->massVersion_;
   if (b.vehicle) b.vehicle->sprungDirty = true;
 }
@@ -590,6 +598,7 @@ void WorldImpl::AddCollider(Collider& c) {
   cs.id = nextId_++;
   cs.collider = &c;
   cs.watchesTerrain = dynamic_cast<TerrainCollider*>(&c) != nullptr;
+  if (cs.watchesTerrain) terrains_.push_back(&cs);
   c.state_ = &cs;
   colliders_.push_back(std::move(owned));
   MarkColliderDirty(cs);
@@ -600,6 +609,7 @@ void WorldImpl::RemoveCollider(Collider& c) {
   if (!cs) return;
   DetachCollider(*cs);
   std::erase(dirtyColliders_, cs);
+  std::erase(terrains_, cs);
   c.state_ = nullptr;
   std::erase_if(colliders_, [cs](const std::unique_ptr<ColliderState>& p) { return p.get() == cs; });
 }
@@ -645,7 +655,7 @@ void WorldImpl::DetachCollider(ColliderState& cs) {
       b.compound->removeChildShape(cs.shape.shape.get());
       std::erase(b.colliders, &cs);
       b.massDirty = true;
-      UpdateBodyShape(b);
+      UpdateBodyShape(b);  // never leaves the body on the shape being taken away
     } else {
       std::erase(b.triggers, &cs);
     }
@@ -746,8 +756,7 @@ void WorldImpl::Refresh() {
     wheelsDirty_ = true;
     writeOrderDirty_ = true;
   }
-  for (auto& cs : colliders_)
-    if (cs->watchesTerrain) static_cast<TerrainCollider*>(cs->collider)->CheckDataVersion();
+  for (ColliderState* cs : terrains_) static_cast<TerrainCollider*>(cs->collider)->CheckDataVersion();
   while (!dirtyColliders_.empty()) {
     std::vector<ColliderState*> batch = std::move(dirtyColliders_);
     dirtyColliders_.clear();
@@ -1155,9 +1164,21 @@ void WorldImpl::CollectEvents() {
   struct Acc {
     PhysObject* a;
     PhysObject* b;
+    bool listensA, listensB;  // whether the receiving objects have a script to call at all
+    Collider* firstA = nullptr;
+    Collider* firstB = nullptr;
     std::vector<ContactPoint> ca, cb;
     Vector3 impulseA{0.f};
     bool awake = false;
+  };
+  // Only scripts (components with frame calls) handle physics callbacks; objects without any (props,
+  // debris) have their pairs tracked but no records built.
+  auto listens = [](const PhysObject* p) {
+    const GameObject& g = p->kind == PhysObject::Kind::Body ? static_cast<const BodyState*>(p)->rb->gameObject()
+                                                            : static_cast<const ColliderState*>(p)->collider->gameObject();
+    for (const auto& c : g.components())
+      if (c->ReceivesFrameCalls()) return true;
+    return false;
   };
   std::vector<Acc> accs;
   std::unordered_map<uint64_t, size_t> accIndex;
@@ -1212,7 +1233,9 @@ void WorldImpl::CollectEvents() {
         auto it = accIndex.find(key);
         if (it == accIndex.end()) {
           accIndex.emplace(key, accs.size());
-          accs.push_back(Acc{swap ? p1 : p0, swap ? p0 : p1, {}, {}, Vector3(0.f), false});
+          PhysObject* a = swap ? p1 : p0;
+          PhysObject* b = swap ? p0 : p1;
+          accs.push_back(Acc{a, b, listens(a), listens(b)});
           acc = &accs.back();
         } else {
           acc = &accs[it->second];
@@ -1226,15 +1249,17 @@ void WorldImpl::CollectEvents() {
       Vector3 imp0 = nOn0 * pt.getAppliedImpulse() + FromBt(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +
                      FromBt(pt.m_lateralFrictionDir2) * pt.m_appliedImpulseLateral2;
       float sep = pt.getDistance();
-      if (!swap) {
-        acc->ca.push_back({point, nOn0, sep, c0, c1});
-        acc->cb.push_back({point, -nOn0, sep, c1, c0});
-        acc->impulseA += imp0;
-      } else {
-        acc->ca.push_back({point, -nOn0, sep, c1, c0});
-        acc->cb.push_back({point, nOn0, sep, c0, c1});
-        acc->impulseA -= imp0;
+      Collider* ta = swap ? c1 : c0;
+      Collider* tb = swap ? c0 : c1;
+      Vector3 nA = swap ? -nOn0 : nOn0;
+      if (!acc->firstA) {
+        acc->firstA = ta;
+        acc->firstB = tb;
       }
+      if (acc->listensA) acc->ca.push_back({point, nA, sep, ta, tb});
+      if (acc->listensB) acc->cb.push_back({point, -nA, sep, tb, ta});
+      acc->impulseA += swap ? -imp0 : imp0;
+      if (!acc->listensA && !acc->listensB) break;  // nobody reads the points: knowing they touch is enough
     }
   }
 
@@ -1260,28 +1285,32 @@ void WorldImpl::CollectEvents() {
   std::map<uint64_t, ContactPair> now;
   for (Acc& acc : accs) {
     uint64_t key = PairKey(acc.a->id, acc.b->id);
-    ContactPair pair{sideOf(acc.a, acc.ca.front().thisCollider.get()), sideOf(acc.b, acc.cb.front().thisCollider.get())};
+    ContactPair pair{sideOf(acc.a, acc.firstA), sideOf(acc.b, acc.firstB)};
     bool existed = contactPairs_.count(key) != 0;
     now.emplace(key, pair);
     if (existed && !acc.awake) continue;  // resting and asleep: no Stay calls
     Phase phase = existed ? Phase::Stay : Phase::Enter;
     Vector3 va = velocityOf(acc.a), vb = velocityOf(acc.b);
-    Collision ca;
-    ca.contacts = std::move(acc.ca);
-    ca.relativeVelocity = vb - va;
-    ca.impulse = acc.impulseA;
-    ca.collider = pair.b.collider;
-    ca.rigidbody = pair.b.rigidbody;
-    ca.gameObject = pair.b.gameObject;
-    Collision cb;
-    cb.contacts = std::move(acc.cb);
-    cb.relativeVelocity = va - vb;
-    cb.impulse = -acc.impulseA;
-    cb.collider = pair.a.collider;
-    cb.rigidbody = pair.a.rigidbody;
-    cb.gameObject = pair.a.gameObject;
-    pendingCollisions_.push_back({pair.a.receiver, phase, std::move(ca)});
-    pendingCollisions_.push_back({pair.b.receiver, phase, std::move(cb)});
+    if (acc.listensA) {
+      Collision ca;
+      ca.contacts = std::move(acc.ca);
+      ca.relativeVelocity = vb - va;
+      ca.impulse = acc.impulseA;
+      ca.collider = pair.b.collider;
+      ca.rigidbody = pair.b.rigidbody;
+      ca.gameObject = pair.b.gameObject;
+      pendingCollisions_.push_back({pair.a.receiver, phase, std::move(ca)});
+    }
+    if (acc.listensB) {
+      Collision cb;
+      cb.contacts = std::move(acc.cb);
+      cb.relativeVelocity = va - vb;
+      cb.impulse = -acc.impulseA;
+      cb.collider = pair.a.collider;
+      cb.rigidbody = pair.a.rigidbody;
+      cb.gameObject = pair.a.gameObject;
+      pendingCollisions_.push_back({pair.b.receiver, phase, std::move(cb)});
+    }
   }
   for (auto& [key, pair] : contactPairs_) {
     if (now.count(key)) continue;

@@ -139,6 +139,7 @@ class WorldImpl {
   std::vector<WheelCollider*> wheels_;
   std::vector<std::unique_ptr<WheelVehicle>> vehicles_;
   std::vector<ColliderState*> dirtyColliders_;
+  std::vector<ColliderState*> terrains_;  // terrain colliders, which follow their data's version
   std::vector<BodyState*> writeOrder_;
   bool writeOrderDirty_ = true;
   bool wheelsDirty_ = false;
