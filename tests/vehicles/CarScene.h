@@ -34,19 +34,18 @@ class CarTest : public crumple_test::RuntimeTest {
  protected:
   std::string AssetRoot() const override { return CRUMPLE_SOURCE_ASSETS; }
 
-  /// A floor whose top is at y = 0 (layer Default), built from 100 m tiles as roads are: a pad of
-  /// 600 m × 600 m round the origin and a straight strip `length` metres long along +z.
+  /// A floor whose top is at y = 0 (layer Default): a pad of 600 m × 600 m round the origin and a
+  /// straight road `length` metres long along +z.
   engine::GameObject* Floor(float length = 4000.f) {
     auto* root = engine::GameObject::Create("Floor");
-    auto tile = [&](float x, float z) {
-      auto* t = engine::GameObject::Create("Tile");
+    auto slab = [&](engine::Vector3 centre, engine::Vector3 size) {
+      auto* t = engine::GameObject::Create("Slab");
       t->transform().SetParent(&root->transform(), false);
-      t->transform().setPosition({x, -0.5f, z});
-      t->AddComponent<engine::BoxCollider>()->setSize({100.f, 1.f, 100.f});
+      t->transform().setPosition(centre);
+      t->AddComponent<engine::BoxCollider>()->setSize(size);
     };
-    for (int i = -3; i < 3; ++i)
-      for (int j = -3; j < 3; ++j) tile(i * 100.f + 50.f, j * 100.f + 50.f);
-    for (float z = 350.f; z < length; z += 100.f) tile(0.f, z);
+    slab({0, -0.5f, 0}, {600, 1, 600});
+    slab({0, -0.5f, 300 + length / 2}, {100, 1, length});
     return root;
   }
 

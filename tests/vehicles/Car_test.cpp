@@ -68,6 +68,7 @@ TEST_F(CarTest, TheFourCarsAccelerateInTheOrderTheirTuningImplies) {
   const char* cars[] = {"cars/muscle", "cars/coupe", "cars/pickup", "cars/hatchback"};
   std::vector<float> times;
   for (const char* path : cars) {
+    runtime.reset();  // one runtime at a time
     runtime = std::make_unique<engine::Runtime>();
     assets = &engine::Assets::Install(*runtime, AssetRoot());
     Floor();
@@ -131,8 +132,11 @@ TEST_F(CarTest, TheHandBrakeLocksTheRearAndTurnsTheCar) {
   driver->steer = 1.f;
   float heading0 = car->transform().eulerAngles().y;
   Run(0.5f);
-  for (const auto& w : car->Wheels)
-    if (w->HandBrakeWheel) EXPECT_LT(std::fabs(w->RPM()), 5.f) << "locked";
+  for (const auto& w : car->Wheels) {
+    if (w->HandBrakeWheel) {
+      EXPECT_LT(std::fabs(w->RPM()), 5.f) << "locked";
+    }
+  }
   Run(1.f);
   float turned = engine::Mathf::DeltaAngle(heading0, car->transform().eulerAngles().y);
   EXPECT_GT(turned, 45.f) << "a hand-brake turn to the right";
