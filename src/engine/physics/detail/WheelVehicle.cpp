@@ -1,5 +1,7 @@
 #include "engine/physics/detail/WheelVehicle.h"
 
+#include "engine/physics/detail/ExactRay.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,8 +39,9 @@ struct Ground {
 /// response, not at zero distance, and faces the suspension axis.
 class WheelRay : public btCollisionWorld::RayResultCallback {
  public:
-  WheelRay(const btCollisionObject* self, uint32_t mask, const btVector3& up, float length)
-      : self_(self), mask_(mask), up_(up), length_(length) {
+  WheelRay(const btCollisionObject* self, uint32_t mask, const btVector3& up, float length, const btVector3& from,
+           const btVector3& to)
+      : self_(self), mask_(mask), up_(up), length_(length), from_(from), to_(to) {
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // the default cast is off by millimetres
   }
 
@@ -55,13 +58,16 @@ class WheelRay : public btCollisionWorld::RayResultCallback {
     const ColliderState* cs = WorldImpl::ColliderStateOf(o, child);
     if (!cs || !(mask_ & (1u << cs->layer))) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btScalar fraction = r.m_hitFraction;
+    if (!RefineBoxHit(o, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, from_, to_, fraction, n))
+      return m_closestHitFraction;
     n.safeNormalize();
-    if (n.dot(up_) <= 0.f || r.m_hitFraction * length_ < 1e-5f) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
+    if (n.dot(up_) <= 0.f || fraction * length_ < 1e-5f || fraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = fraction;
     m_collisionObject = o;
     normal = n;
     collider = cs->collider;
-    return r.m_hitFraction;
+    return fraction;
   }
   btVector3 normal{0, 1, 0};
   Collider* collider = nullptr;
@@ -71,6 +77,7 @@ class WheelRay : public btCollisionWorld::RayResultCallback {
   uint32_t mask_;
   btVector3 up_;
   float length_;
+  btVector3 from_, to_;
 };
 
 float SpinStep(float omega, float h, float inertia, float damping, float motor, float brake, float tyreTorque) {
@@ -234,7 +241,7 @@ void WheelVehicle::Run(float dt) {
     float len = w.suspensionDistance + 2.f * w.radius + fall;
     btVector3 from = c + u * (w.suspensionDistance + w.radius);
     btVector3 to = from - u * len;
-    WheelRay ray(&body, mask, u, len);
+    WheelRay ray(&body, mask, u, len, from, to);
     world_.world().rayTest(from, to, ray);
     if (!ray.collider) continue;
     Ground& g = ground[i];

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/WorldImpl.h"
 
+#include "engine/physics/detail/ExactRay.h"
+
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -178,8 +180,12 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
     const ColliderState* cs = WorldImpl::ColliderStateOf(r.m_collisionObject, ChildIndexOf(r.m_collisionObject, r.m_localShapeInfo));
     if (!cs || !(filter_.mask & (1u << cs->layer))) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btScalar fraction = r.m_hitFraction;
+    if (!RefineBoxHit(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, from_, to_, fraction, n))
+      return m_closestHitFraction;
+    if (!all_ && fraction > m_closestHitFraction) return m_closestHitFraction;
     Hit h;
-    h.fraction = r.m_hitFraction;
+    h.fraction = fraction;
     h.normal = n.safeNormalize();
     h.collider = cs->collider;
     h.triangle = TriangleIndexOf(r.m_collisionObject, r.m_localShapeInfo);
@@ -188,9 +194,9 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
       return m_closestHitFraction;
     }
     m_collisionObject = r.m_collisionObject;
-    m_closestHitFraction = r.m_hitFraction;
+    m_closestHitFraction = fraction;
     best = h;
-    return r.m_hitFraction;
+    return fraction;
   }
 
   struct Hit {
