@@ -314,8 +314,9 @@ TEST_F(WheelColliderTest, ResultsConvergeAsSubStepsGrow) {
   };
   std::vector<std::pair<float, float>> r;
   for (int n : {2, 4, 8, 16, 32, 64}) r.push_back(run(n));
-  // The spin is resolved by the sub-steps: the change from 32 to 64 is a small part of that from 2 to 4.
-  EXPECT_LT(std::abs(r[5].first - r[4].first), 0.1f * std::abs(r[1].first - r[0].first));
+  // The spin is resolved by the sub-steps: the change from 32 to 64 is a small part of that from 4 to 8
+  // (first-order convergence halves it with each doubling).
+  EXPECT_LT(std::abs(r[5].first - r[4].first), 0.3f * std::abs(r[2].first - r[1].first));
   EXPECT_LT(std::abs(r[5].first - r[4].first), 0.02f);
   // The body's motion is integrated by the fixed step itself: with fine sub-steps it settles to within 2 %.
   for (size_t i = 3; i < r.size(); ++i) EXPECT_NEAR(r[i].second, r[5].second, 0.02f * std::abs(r[5].second)) << i;

@@ -4,20 +4,12 @@
 
 namespace engine::detail {
 
-bool RefineBoxHit(const btCollisionObject* object, int childIndex, const btVector3& from, const btVector3& to,
-                  btScalar& fraction, btVector3& worldNormal) {
-  const btCollisionShape* shape = object->getCollisionShape();
-  btTransform xf = object->getWorldTransform();
-  if (shape->isCompound()) {
-    const auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return true;
-    xf = xf * compound->getChildTransform(childIndex);
-    shape = compound->getChildShape(childIndex);
-  }
-  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
-  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+namespace {
+
+bool SlabCast(const btTransform& xf, const btVector3& half, const btVector3& from, const btVector3& to, btScalar& fraction,
+              btVector3& worldNormal) {
   btTransform inv = xf.inverse();
-  btVector3 a = inv * from, b = inv * to, d = b - a;
+  btVector3 a = inv * from, d = inv * to - a;
   btScalar tMin = 0.f, tMax = 1.f;
   int axis = -1;
   btScalar sign = 0.f;
@@ -40,12 +32,61 @@ bool RefineBoxHit(const btCollisionObject* object, int childIndex, const btVecto
     tMax = std::min(tMax, t2);
     if (tMin > tMax) return false;
   }
-  if (axis < 0) return true;  // started inside: keep Bullet's answer
-  btVector3 n(0, 0, 0);
-  n[axis] = sign;
   fraction = tMin;
-  worldNormal = xf.getBasis() * n;
+  if (axis < 0) {
+    worldNormal = -(to - from).normalized();  // started inside
+  } else {
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    worldNormal = xf.getBasis() * n;
+  }
   return true;
+}
+
+}  // namespace
+
+bool IsMadeOfBoxes(const btCollisionObject* object) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (!shape) return false;
+  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) return true;
+  if (!shape->isCompound()) return false;
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  if (compound->getNumChildShapes() == 0) return false;
+  for (int i = 0; i < compound->getNumChildShapes(); ++i)
+    if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  return true;
+}
+
+namespace {
+void Report(btCollisionWorld::RayResultCallback& callback, const btCollisionObject* object, btScalar fraction,
+            const btVector3& worldNormal, int childIndex) {
+  btCollisionWorld::LocalShapeInfo info;
+  info.m_shapePart = -1;
+  info.m_triangleIndex = childIndex;
+  btCollisionWorld::LocalRayResult result(object, childIndex >= 0 ? &info : nullptr, worldNormal, fraction);
+  callback.addSingleResult(result, true);
+}
+}  // namespace
+
+void CastAgainstBoxes(btCollisionWorld::RayResultCallback& callback, const btCollisionObject* object,
+                      const btVector3& from, const btVector3& to) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  const btTransform& xf = object->getWorldTransform();
+  btScalar f;
+  btVector3 n;
+  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    if (SlabCast(xf, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from, to, f, n) &&
+        f <= callback.m_closestHitFraction)
+      Report(callback, object, f, n, -1);
+    return;
+  }
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    const auto* box = static_cast<const btBoxShape*>(compound->getChildShape(i));
+    if (SlabCast(xf * compound->getChildTransform(i), box->getHalfExtentsWithMargin(), from, to, f, n) &&
+        f <= callback.m_closestHitFraction)
+      Report(callback, object, f, n, i);
+  }
 }
 
 }  // namespace engine::detail

@@ -49,7 +49,11 @@ class WheelRay : public btCollisionWorld::RayResultCallback {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o == self_ || !o->hasContactResponse()) return false;
     auto* p = static_cast<const PhysObject*>(o->getUserPointer());
-    return p && p->kind != PhysObject::Kind::Trigger && (p->layerBits & mask_);
+    if (!p || p->kind == PhysObject::Kind::Trigger || !(p->layerBits & mask_)) return false;
+    if (!IsMadeOfBoxes(o)) return true;
+    // Boxes get the exact cast; Bullet's is skipped for them.
+    CastAgainstBoxes(*const_cast<WheelRay*>(this), o, from_, to_);
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const btCollisionObject* o = r.m_collisionObject;
@@ -58,16 +62,13 @@ class WheelRay : public btCollisionWorld::RayResultCallback {
     const ColliderState* cs = WorldImpl::ColliderStateOf(o, child);
     if (!cs || !(mask_ & (1u << cs->layer))) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    btScalar fraction = r.m_hitFraction;
-    if (!RefineBoxHit(o, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, from_, to_, fraction, n))
-      return m_closestHitFraction;
     n.safeNormalize();
-    if (n.dot(up_) <= 0.f || fraction * length_ < 1e-5f || fraction > m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = fraction;
+    if (n.dot(up_) <= 0.f || r.m_hitFraction * length_ < 1e-5f) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = o;
     normal = n;
     collider = cs->collider;
-    return fraction;
+    return r.m_hitFraction;
   }
   btVector3 normal{0, 1, 0};
   Collider* collider = nullptr;

@@ -174,18 +174,19 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return QueryAccepts(filter_, static_cast<btCollisionObject*>(proxy->m_clientObject));
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!QueryAccepts(filter_, o)) return false;
+    if (!IsMadeOfBoxes(o)) return true;
+    // Boxes get the exact cast; Bullet's is skipped for them.
+    CastAgainstBoxes(*const_cast<RayCallback*>(this), o, from_, to_);
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const ColliderState* cs = WorldImpl::ColliderStateOf(r.m_collisionObject, ChildIndexOf(r.m_collisionObject, r.m_localShapeInfo));
     if (!cs || !(filter_.mask & (1u << cs->layer))) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    btScalar fraction = r.m_hitFraction;
-    if (!RefineBoxHit(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, from_, to_, fraction, n))
-      return m_closestHitFraction;
-    if (!all_ && fraction > m_closestHitFraction) return m_closestHitFraction;
     Hit h;
-    h.fraction = fraction;
+    h.fraction = r.m_hitFraction;
     h.normal = n.safeNormalize();
     h.collider = cs->collider;
     h.triangle = TriangleIndexOf(r.m_collisionObject, r.m_localShapeInfo);
@@ -194,9 +195,9 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
       return m_closestHitFraction;
     }
     m_collisionObject = r.m_collisionObject;
-    m_closestHitFraction = fraction;
+    m_closestHitFraction = r.m_hitFraction;
     best = h;
-    return fraction;
+    return r.m_hitFraction;
   }
 
   struct Hit {
