@@ -94,31 +94,35 @@ TEST_F(CarTest, BrakingFrom100StopsWithinAPlausibleDistance) {
   driver->throttle = 0.f;
   driver->brake = 1.f;
   engine::Vector3 start = car->transform().position();
-  Run(8.f);
+  float t = 0.f;
+  while (car->RB()->velocity().z > 0.1f && t < 10.f) {
+    Step(1.f / 60.f);
+    t += 1.f / 60.f;
+  }
   float distance = glm::length(car->transform().position() - start);
-  EXPECT_LT(car->CurrentSpeed(), 0.2f);
+  EXPECT_LT(t, 6.f);
   EXPECT_GT(distance, 25.f) << "tyres have limits";
   EXPECT_LT(distance, 75.f);
   EXPECT_LT(std::fabs(car->transform().position().x - start.x), 1.5f) << "it stops straight";
 }
 
-TEST_F(CarTest, ReverseThroughTheBrakePedalAndTheAcceleratorBrakesIt) {
+TEST_F(CarTest, TheBrakePedalReversesFromAStandstillAndTheAcceleratorBrakesTheReversingCar) {
   Floor();
   auto* car = SpawnCar("cars/hatchback");
   Run(1.f);
-  driver->brake = 1.f;  // from a standstill: reverse
+  driver->brake = 1.f;  // from a standstill the brake pedal drives backwards
   Run(3.f);
   EXPECT_EQ(car->CurrentGear(), -1);
   EXPECT_LT(car->RB()->velocity().z, -2.f);
   EXPECT_EQ(car->VehicleDirection(), -1);
   driver->brake = 0.f;
-  driver->throttle = 1.f;  // in reverse the accelerator is the brake
-  Run(2.f);
-  EXPECT_LT(car->CurrentSpeed(), 0.5f);
-  EXPECT_EQ(car->CurrentGear(), -1) << "still in reverse while the accelerator brakes";
-  driver->throttle = 0.f;
-  Run(1.f);
-  EXPECT_EQ(car->CurrentGear(), 0) << "stopped without a pedal: neutral";
+  driver->throttle = 1.f;  // while reversing, the accelerator is the brake
+  float before = car->CurrentSpeed();
+  Run(0.5f);
+  EXPECT_LT(car->CurrentSpeed(), before - 1.f);
+  Run(6.f);  // once the wheels stop, the gearbox goes through neutral into first and drives forward
+  EXPECT_GE(car->CurrentGear(), 1);
+  EXPECT_GT(car->RB()->velocity().z, 1.f);
 }
 
 TEST_F(CarTest, TheHandBrakeLocksTheRearAndTurnsTheCar) {
@@ -149,6 +153,8 @@ TEST_F(CarTest, AResetFromTheRoofPutsItUprightTwoUnitsHigherWithItsHeading) {
   car->transform().SetPositionAndRotation({0, 1.6f, 0}, engine::Quat::Euler(0, 30, 180));
   Run(3.f);
   engine::Vector3 before = car->transform().position();
+  float yawBefore = car->transform().eulerAngles().y;
+  EXPECT_NEAR(std::fabs(engine::Mathf::DeltaAngle(car->transform().eulerAngles().z, 0.f)), 180.f, 10.f) << "on its roof";
   int resets = 0;
   car->ResetVehicleAction.Add([&] { ++resets; });
   car->ResetVehicle();
@@ -157,7 +163,7 @@ TEST_F(CarTest, AResetFromTheRoofPutsItUprightTwoUnitsHigherWithItsHeading) {
   EXPECT_NEAR(car->transform().position().y, before.y + 2.f, 1e-4);
   EXPECT_NEAR(e.x, 0.f, 1e-3);
   EXPECT_NEAR(e.z, 0.f, 1e-3);
-  EXPECT_NEAR(engine::Mathf::DeltaAngle(e.y, 30.f), 0.f, 1.f);
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(e.y, yawBefore), 0.f, 1e-2);
   EXPECT_EQ(car->CurrentGear(), 0);
   Run(3.f);
   for (const auto& w : car->Wheels) EXPECT_TRUE(w->IsGrounded()) << "back on its wheels";
