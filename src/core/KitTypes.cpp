@@ -2,6 +2,7 @@
 
 #include "control/InitializePlayer.h"
 #include "control/PlayerController.h"
+#include "control/UserInput.h"
 #include "core/GameSettings.h"
 #include "core/ResourcesSettings.h"
 #include "core/Settings.h"
@@ -33,6 +34,7 @@ void RegisterKitTypes() {
       .Component<BikeWheel>("BikeWheel")
       .Component<InitializePlayer>("InitializePlayer")
       .Component<PlayerController>("PlayerController")
+      .Component<UserInput>("UserInput")
       .Component<GroundDetection>("GroundDetection")
       .Component<ObjectGroundEntity>("ObjectGroundEntity")
       .Component<TerrainGroundEntity>("TerrainGroundEntity")
