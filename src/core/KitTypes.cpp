@@ -7,6 +7,7 @@
 #include "core/ResourcesSettings.h"
 #include "core/Settings.h"
 #include "damage/DamageableObject.h"
+#include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Registry.h"
@@ -39,7 +40,8 @@ void RegisterKitTypes() {
       .Component<ObjectGroundEntity>("ObjectGroundEntity")
       .Component<TerrainGroundEntity>("TerrainGroundEntity")
       .Component<DamageableObject>("DamageableObject")
-      .Component<MoveableDO>("MoveableDO");
+      .Component<MoveableDO>("MoveableDO")
+      .Component<GlassDO>("GlassDO");
 }
 
 }  // namespace kit
