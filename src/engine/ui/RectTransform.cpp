@@ -17,8 +17,9 @@ Vector2 Lerp2(const Vector2& a, const Vector2& b, const Vector2& t) { return a +
 void RectTransform::Reflect(Fields<RectTransform>& f) {
   f("anchorMin", &RectTransform::anchorMin)("anchorMax", &RectTransform::anchorMax)("pivot", &RectTransform::pivot)(
       "sizeDelta", &RectTransform::sizeDelta);
+  // Copies read the value without laying out the copy (it is not in its tree yet).
   f.Property<Vector2>(
-      "anchoredPosition", [](const RectTransform& r) { return r.anchoredPosition(); },
+      "anchoredPosition", [](const RectTransform& r) { return r.synced_ ? r.anchoredPosition() : r.anchored_; },
       [](RectTransform& r, const Vector2& v) { r.setAnchoredPosition(v); });
 }
 

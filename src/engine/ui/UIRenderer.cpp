@@ -12,9 +12,7 @@
 
 namespace engine::ui {
 
-namespace {
-
-const char* const kVertex = R"(
+const char* const kUiVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -37,7 +35,7 @@ void main() {
 // Images: texel × colour. Glyphs: the atlas alpha is a distance field, 0.5 on the outline; the edge is
 // smoothed over about one screen pixel (fwidth), so glyphs stay sharp at any size; an outline band of
 // vParams.y distance units lies outside it.
-const char* const kFragment = R"(
+const char* const kUiFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vOutline;
@@ -63,6 +61,8 @@ void main() {
   if (fragColor.a <= 0.002) discard;
 }
 )";
+
+namespace {
 
 GLuint Compile(GLenum type, const char* body, std::string& error) {
   GLuint s = glCreateShader(type);
@@ -93,9 +93,9 @@ UIRenderer::~UIRenderer() {
 }
 
 bool UIRenderer::Init(std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
+  GLuint vs = Compile(GL_VERTEX_SHADER, kUiVertex, error);
   if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kUiFragment, error);
   if (!fs) {
     glDeleteShader(vs);
     return false;

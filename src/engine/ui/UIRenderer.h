@@ -17,6 +17,10 @@ class Texture;
 
 namespace engine::ui {
 
+/// Bodies of the UI shader (GLSL 330 core and ES 300 with gl::Preamble).
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
 class UIRenderer {
  public:
   UIRenderer() = default;
