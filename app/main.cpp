@@ -29,6 +29,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/UISystem.h"
 #include "game/GameTypes.h"
 
 namespace {
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     }
     input->SetScreenSize(window->width(), window->height());
     input->SetSimulateTouchWithMouse(mobile);
+    engine::ui::UISystem::Install(runtime);  // after input (it routes this frame's pointers) and the renderer
     engine::AudioSystem::Settings audioSettings;
     // Headless runs mix through the loopback device at game pace; with --audio-capture the mix is kept.
     if (headless || !audioCapture.empty()) audioSettings.device = engine::AudioSystem::Device::Loopback;

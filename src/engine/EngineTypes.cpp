@@ -29,6 +29,16 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Shadow.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -132,6 +142,16 @@ void RegisterEngineTypes() {
   Assets::RegisterLoader<Texture>(RenderAssets::LoadTexture);
   Assets::RegisterLoader<AnimationClip>(AnimationClip::Load);
   Assets::RegisterLoader<AnimatorController>(AnimatorController::Load);
+  Registry::Get().Component<ui::RectTransform>("RectTransform");
+  Registry::Get().Component<ui::Canvas>("Canvas");
+  Registry::Get().Component<ui::CanvasScaler>("CanvasScaler");
+  Registry::Get().Component<ui::CanvasGroup>("CanvasGroup");
+  Registry::Get().Component<ui::Image>("Image");
+  Registry::Get().Component<ui::Text>("Text");
+  Registry::Get().Component<ui::Button>("Button");
+  Registry::Get().Component<ui::Shadow>("Shadow");
+  Registry::Get().Component<ui::Outline>("Outline");
+  Assets::RegisterLoader<ui::Font>(ui::Font::LoadAsset);
 }
 
 }  // namespace engine

@@ -378,7 +378,22 @@ struct RenderSystem::Device {
 // ---- the system -------------------------------------------------------------------------------------
 
 RenderSystem::RenderSystem(RenderOptions options) : options_(options) {}
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+  for (RenderOverlay* o : overlays_) o->attachedTo_ = nullptr;
+}
+
+void RenderSystem::AddOverlay(RenderOverlay& overlay) {
+  if (overlay.attachedTo_ == this) return;
+  if (overlay.attachedTo_) overlay.attachedTo_->RemoveOverlay(overlay);
+  overlays_.push_back(&overlay);
+  overlay.attachedTo_ = this;
+}
+
+void RenderSystem::RemoveOverlay(RenderOverlay& overlay) {
+  overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), &overlay), overlays_.end());
+  if (overlay.attachedTo_ == this) overlay.attachedTo_ = nullptr;
+}
+
 
 RenderSystem& RenderSystem::Install(Runtime& runtime, RenderOptions options) {
   return *runtime.AddSystem(std::make_unique<RenderSystem>(options));
@@ -853,6 +868,19 @@ void RenderSystem::Render() {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    for (RenderOverlay* o : overlays_) {
+      glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
+      glViewport(vx, vy, vw, vh);
+      o->DrawInCamera(*cam, viewProj);
+    }
+  }
+
+  // Overlays drawn over every camera (the screen-space UI).
+  for (RenderOverlay* o : overlays_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
+    glViewport(0, 0, d.width, d.height);
+    glDisable(GL_DEPTH_TEST);
+    o->DrawOverScreen(d.width, d.height);
   }
 
   // Resolve anti-aliasing into the target that is read back and presented.

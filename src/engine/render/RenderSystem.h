@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderOverlay.h"
 #include "engine/scene/Runtime.h"
 
 namespace engine {
@@ -67,12 +68,17 @@ class RenderSystem : public System {
 
   const RenderStats& stats() const { return stats_; }
 
+  /// Adds something drawn after the scene (see RenderOverlay.h); an overlay is added once.
+  void AddOverlay(RenderOverlay& overlay);
+  void RemoveOverlay(RenderOverlay& overlay);
+
  private:
   struct Device;
   void Cull();
   RenderOptions options_;
   std::unique_ptr<Device> device_;
   RenderStats stats_;
+  std::vector<RenderOverlay*> overlays_;
 };
 
 }  // namespace engine

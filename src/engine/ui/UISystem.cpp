@@ -1,0 +1,222 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIRenderer.h"
+
+namespace engine::ui {
+
+namespace {
+/// Depth first over the live part of a subtree; `fn` returns false to skip an object's children.
+template <class F>
+void VisitLive(GameObject& go, F& fn) {
+  if (!go.isLive() || go.destroying()) return;
+  if (!fn(go)) return;
+  for (const auto& c : go.children()) VisitLive(*c, fn);
+}
+}  // namespace
+
+UISystem::UISystem() : events_(*this) {}
+UISystem::~UISystem() = default;
+
+UISystem& UISystem::Install(Runtime& runtime) {
+  UISystem* ui = runtime.AddSystem(std::make_unique<UISystem>());
+  if (!runtime.GetSystem<TweenSystem>()) TweenSystem::Install(runtime);
+  ui->AttachRenderer();
+  // Canvases already live (a scene loaded before the system) register now.
+  Runtime* previous = Runtime::TryCurrent();
+  if (previous == &runtime)
+    for (Canvas* c : FindObjectsOfType<Canvas>()) ui->Register(*c);
+  return *ui;
+}
+
+UISystem* UISystem::Get() {
+  Runtime* rt = Runtime::TryCurrent();
+  return rt ? rt->GetSystem<UISystem>() : nullptr;
+}
+
+void UISystem::AttachRenderer() {
+  if (RenderSystem* r = RenderSystem::Get()) r->AddOverlay(*this);
+}
+
+void UISystem::Register(Canvas& canvas) {
+  for (const auto& c : canvases_)
+    if (c.get() == &canvas) return;
+  canvases_.emplace_back(&canvas);
+}
+
+std::vector<Canvas*> UISystem::RootCanvases() const {
+  std::vector<Canvas*> roots;
+  for (const auto& ref : canvases_) {
+    Canvas* c = ref.get();
+    if (c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+  }
+  // Scene order: the loaded scene, then the path of sibling indices from its root.
+  auto scenes = Runtime::Current().loadedScenes();
+  auto key = [&](const Canvas* c) {
+    std::vector<int> k;
+    for (const Transform* t = &c->transform(); t; t = t->parent()) k.push_back(t->GetSiblingIndex());
+    Scene* sc = c->gameObject().scene();
+    k.push_back(static_cast<int>(std::find(scenes.begin(), scenes.end(), sc) - scenes.begin()));
+    std::reverse(k.begin(), k.end());
+    return k;
+  };
+  std::vector<std::pair<Canvas*, std::vector<int>>> keyed;
+  for (Canvas* c : roots) keyed.emplace_back(c, key(c));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    bool sa = a.first->isScreenSpace(), sb = b.first->isScreenSpace();
+    if (sa != sb) return sa;
+    if (sa && a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+    return a.second < b.second;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) roots[i] = keyed[i].first;
+  return roots;
+}
+
+void UISystem::ForEachGraphic(const Canvas& canvas, const std::function<void(Graphic&, int)>& fn) const {
+  int depth = 0;
+  auto visit = [&](GameObject& g) {
+    for (Graphic* gr : g.GetComponents<Graphic>())
+      if (gr->enabled()) fn(*gr, depth++);
+    return true;
+  };
+  VisitLive(canvas.gameObject(), visit);
+}
+
+void UISystem::UpdateLayout() {
+  layoutFrame_ = Runtime::Current().time().frameCount;
+  canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& c) { return !c; }), canvases_.end());
+  for (Canvas* canvas : RootCanvases()) {
+    canvas->ApplyRootPose();
+    auto sync = [](GameObject& g) {
+      if (const RectTransform* r = g.GetComponent<RectTransform>()) r->Refresh();
+      return true;
+    };
+    VisitLive(canvas->gameObject(), sync);
+  }
+}
+
+void UISystem::BeforeUpdate() {
+  UpdateLayout();
+  events_.Process();
+  for (Canvas* canvas : RootCanvases()) {
+    auto refresh = [](GameObject& g) {
+      for (Selectable* s : g.GetComponents<Selectable>())
+        if (s->isActiveAndEnabled()) s->RefreshTransition();
+      return true;
+    };
+    VisitLive(canvas->gameObject(), refresh);
+  }
+}
+
+void UISystem::DrawCanvas(const Canvas& canvas, const Matrix4x4& toClip, bool depthTest) {
+  std::vector<UIMesh::Vertex> verts;
+  std::vector<uint32_t> indices;
+  std::shared_ptr<Texture> batchTexture;
+  bool batchStarted = false;
+  UIMesh mesh;
+  renderer_->Begin(toClip, depthTest);
+  auto flush = [&] {
+    renderer_->Draw(verts, indices, batchTexture);
+    verts.clear();
+    indices.clear();
+  };
+  ForEachGraphic(canvas, [&](Graphic& g, int) {
+    float alpha = CanvasGroup::AlphaOf(g.gameObject());
+    if (alpha <= 0.f) return;
+    g.BuildMesh(mesh, alpha);
+    if (mesh.empty()) return;
+    std::shared_ptr<Texture> tex = g.mainTexture();
+    if (batchStarted && tex != batchTexture) flush();
+    batchTexture = std::move(tex);
+    batchStarted = true;
+    const Matrix4x4& m = g.transform().localToWorldMatrix();
+    auto base = static_cast<uint32_t>(verts.size());
+    for (const auto& v : mesh.vertices) {
+      UIMesh::Vertex w = v;
+      w.position = Vector3(m * Vector4(v.position, 1.f));
+      verts.push_back(w);
+    }
+    for (uint32_t i : mesh.indices) indices.push_back(base + i);
+    ++stats_.graphics;
+    stats_.vertices += static_cast<int>(mesh.vertices.size());
+  });
+  if (!indices.empty()) flush();
+  renderer_->End();
+}
+
+void UISystem::DrawInCamera(const Camera& camera, const Matrix4x4& viewProj) {
+  uint64_t frame = Runtime::Current().time().frameCount;
+  if (statsFrame_ != frame) {
+    stats_ = {};
+    statsFrame_ = frame;
+  }
+  std::vector<Canvas*> world;
+  for (Canvas* c : RootCanvases())
+    if (!c->isScreenSpace() && camera.cullingMask.Contains(c->gameObject().layer())) world.push_back(c);
+  if (world.empty()) return;
+  if (layoutFrame_ != frame) UpdateLayout();
+  if (!renderer_ && !rendererFailed_) {
+    renderer_ = std::make_unique<UIRenderer>();
+    std::string error;
+    if (!renderer_->Init(error)) {
+      Log::Error("UI: {}", error);
+      renderer_.reset();
+      rendererFailed_ = true;
+    }
+  }
+  if (!renderer_) return;
+  // Far canvases first, so nearer labels blend over them.
+  Vector3 eye = camera.transform().position();
+  std::stable_sort(world.begin(), world.end(), [&](Canvas* a, Canvas* b) {
+    return Vec3::Distance(a->transform().position(), eye) > Vec3::Distance(b->transform().position(), eye);
+  });
+  renderer_->drawCalls = 0;
+  for (Canvas* c : world) DrawCanvas(*c, viewProj, true);
+  stats_.drawCalls += renderer_->drawCalls;
+}
+
+void UISystem::DrawOverScreen(int width, int height) {
+  uint64_t frame = Runtime::Current().time().frameCount;
+  if (statsFrame_ != frame) {
+    stats_ = {};
+    statsFrame_ = frame;
+  }
+  if (layoutFrame_ != frame) UpdateLayout();
+  std::vector<Canvas*> screen;
+  for (Canvas* c : RootCanvases())
+    if (c->isScreenSpace()) screen.push_back(c);
+  if (screen.empty()) return;
+  if (!renderer_ && !rendererFailed_) {
+    renderer_ = std::make_unique<UIRenderer>();
+    std::string error;
+    if (!renderer_->Init(error)) {
+      Log::Error("UI: {}", error);
+      renderer_.reset();
+      rendererFailed_ = true;
+    }
+  }
+  if (!renderer_) return;
+  if (frame % 300 == 0) renderer_->Sweep();
+  // Screen pixels (origin bottom-left) to clip space; depth is not used.
+  Matrix4x4 toClip = glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1e5f, 1e5f);
+  renderer_->drawCalls = 0;
+  for (Canvas* c : screen) DrawCanvas(*c, toClip, false);
+  stats_.drawCalls += renderer_->drawCalls;
+}
+
+}  // namespace engine::ui
