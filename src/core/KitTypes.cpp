@@ -8,8 +8,10 @@
 #include "core/ResourcesSettings.h"
 #include "core/Settings.h"
 #include "damage/DamageableObject.h"
+#include "damage/DetachableObject.h"
 #include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
+#include "damage/VehicleDamageController.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Registry.h"
 #include "vehicles/BikeWheel.h"
@@ -44,6 +46,8 @@ void RegisterKitTypes() {
       .Component<DamageableObject>("DamageableObject")
       .Component<MoveableDO>("MoveableDO")
       .Component<GlassDO>("GlassDO");
+  engine::Registry::Get().Component<VehicleDamageController>("VehicleDamageController");
+  engine::Registry::Get().Component<DetachableObject>("DetachableObject");
 }
 
 }  // namespace kit

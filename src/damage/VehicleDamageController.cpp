@@ -1,0 +1,399 @@
+#include "damage/VehicleDamageController.h"
+
+#include <stb/stb_perlin.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/MathExtentions.h"
+#include "core/TransformExtensions.h"
+#include "damage/DamageableObject.h"
+#include "damage/DetachableObject.h"
+#include "damage/MoveableDO.h"
+#include "engine/assets/Serialize.h"
+#include "engine/core/Log.h"
+#include "engine/core/StateHasher.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+
+namespace kit {
+
+using engine::Vector3;
+
+void VehicleDamageController::Reflect(engine::Fields<VehicleDamageController>& f) {
+  using C = VehicleDamageController;
+  f("DamageFactor", &C::DamageFactor)("MaxCollisionMagnitude", &C::MaxCollisionMagnitude)(
+      "MaxImpulseMagnitude", &C::MaxImpulseMagnitude)("MaxDeformRadiusInMaxMag", &C::MaxDeformRadiusInMaxMag)(
+      "DeformMultiplier", &C::DeformMultiplier)("MaxContactPoints", &C::MaxContactPoints)(
+      "MinTimeBetweenCollisions", &C::MinTimeBetweenCollisions)("DamageDistanceCurve", &C::DamageDistanceCurve)(
+      "UseNoise", &C::UseNoise)("NoiseSize", &C::NoiseSize)("CalculateNormals", &C::CalculateNormals)(
+      "IgnoreDeformMeshes", &C::IgnoreDeformMeshes)("IgnoreDeformColliders", &C::IgnoreDeformColliders)(
+      "IgnoreFindInChildsMeshesAndColliders", &C::IgnoreFindInChildsMeshesAndColliders)(
+      "EnableLogAndGizmo", &C::EnableLogAndGizmo);
+}
+
+float VehicleDamageController::PerlinNoise(float x, float y) {
+  // stb's gradient noise lies in about [-1, 1] (0 at whole coordinates); the dent wants about [0, 1].
+  return std::clamp(0.5f + 0.5f * stb_perlin_noise3(x, y, 0.f, 0, 0, 0), 0.f, 1.f);
+}
+
+Vector3 VehicleDamageController::CenterPoint() const {
+  const engine::Transform* t = TR.get();
+  return t ? t->TransformPoint(LocalCenterPoint) : LocalCenterPoint;
+}
+
+namespace {
+
+template <class T>
+bool Listed(const std::vector<engine::Ref<T>>& list, const T* item) {
+  for (const auto& r : list)
+    if (r.get() == item) return true;
+  return false;
+}
+
+bool UnderIgnored(const engine::Transform& node, const std::vector<engine::Ref<engine::Transform>>& ignored) {
+  for (const auto& r : ignored)
+    if (TransformExtensions::CheckParent(node, r.get())) return true;
+  return false;
+}
+
+bool Readable(const engine::Mesh* m) { return m && m->vertexCount() > 0; }
+
+/// Vertex → triangle lists of a mesh, in triangle order (so sums over them add in the same order as a
+/// full normal recomputation does).
+void BuildAdjacency(DamageMeshData& r, const engine::Mesh& mesh) {
+  r.AllTris.clear();
+  size_t n = static_cast<size_t>(mesh.vertexCount());
+  for (int s = 0; s < mesh.subMeshCount(); ++s) {
+    const auto& tris = mesh.GetTriangles(s);
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+      if (tris[i] < n && tris[i + 1] < n && tris[i + 2] < n) r.AllTris.insert(r.AllTris.end(), {tris[i], tris[i + 1], tris[i + 2]});
+  }
+  r.TriStart.assign(n + 1, 0);
+  for (uint32_t v : r.AllTris) ++r.TriStart[v + 1];
+  for (size_t i = 0; i < n; ++i) r.TriStart[i + 1] += r.TriStart[i];
+  r.TriList.resize(r.AllTris.size());
+  std::vector<uint32_t> fill(r.TriStart.begin(), r.TriStart.end() - 1);
+  for (size_t i = 0; i < r.AllTris.size(); ++i) r.TriList[fill[r.AllTris[i]]++] = static_cast<uint32_t>(i / 3);
+}
+
+/// New normals for every vertex that shares a triangle with a moved one: the same smooth, area-weighted
+/// normals Mesh::RecalculateNormals gives, without visiting the rest of the mesh.
+void UpdateNormalsAround(DamageMeshData& r, engine::Mesh& mesh) {
+  if (r.TriStart.size() != static_cast<size_t>(mesh.vertexCount()) + 1) BuildAdjacency(r, mesh);
+  const std::vector<Vector3>& v = mesh.vertices();
+  std::vector<Vector3>& normals = mesh.EditNormals();
+  // Vertices to refresh: all corners of the triangles round each moved vertex (stamped to list once).
+  std::vector<uint32_t> touched;
+  touched.reserve(r.Moved.size() * 4);
+  const uint32_t mark = r.Round | 0x80000000u;
+  for (uint32_t m : r.Moved)
+    for (uint32_t k = r.TriStart[m]; k < r.TriStart[m + 1]; ++k) {
+      const uint32_t* t = &r.AllTris[3 * static_cast<size_t>(r.TriList[k])];
+      for (int c = 0; c < 3; ++c)
+        if (r.MovedStamp[t[c]] != mark && r.MovedStamp[t[c]] != r.Round) {
+          r.MovedStamp[t[c]] = mark;
+          touched.push_back(t[c]);
+        }
+    }
+  auto refresh = [&](uint32_t a) {
+    Vector3 sum(0.f);
+    for (uint32_t k = r.TriStart[a]; k < r.TriStart[a + 1]; ++k) {
+      const uint32_t* t = &r.AllTris[3 * static_cast<size_t>(r.TriList[k])];
+      sum += glm::cross(v[t[1]] - v[t[0]], v[t[2]] - v[t[0]]);
+    }
+    float l = glm::length(sum);
+    normals[a] = l > 1e-12f ? sum / l : engine::Vec3::up;
+  };
+  for (uint32_t m : r.Moved) refresh(m);
+  for (uint32_t a : touched) refresh(a);
+}
+
+}  // namespace
+
+void VehicleDamageController::Start() {
+  TR = &transform();
+  RB = GetComponent<engine::Rigidbody>();
+  if (DamageDistanceCurve.length() == 0)
+    engine::Log::Error("[{}] VehicleDamageController: DamageDistanceCurve has no keys; hits will do no damage",
+                       objectName());
+  CollectMeshes();
+
+  DetachableObjects.clear();
+  for (DetachableObject* d : GetComponentsInChildren<DetachableObject>()) DetachableObjects.emplace_back(d);
+  MoveObjects.clear();
+  for (MoveableDO* m : GetComponentsInChildren<MoveableDO>(true)) MoveObjects.emplace_back(m);
+  DamageableObjects.clear();
+  for (DamageableObject* d : GetComponentsInChildren<DamageableObject>()) DamageableObjects.emplace_back(d);
+
+  // Mean of every vertex, each offset by its node's position relative to its parent (rotation and scale
+  // ignored). Without any mesh the centre is this node's origin.
+  Vector3 sum(0.f);
+  size_t count = 0;
+  for (const DamageMeshData& r : DamageableMeshes) {
+    const engine::Transform* node = r.MeshNode.get();
+    if (!node || !r.WorkingMesh) continue;
+    Vector3 offset = node->localPosition();
+    for (const Vector3& v : r.WorkingMesh->vertices()) sum += v + offset;
+    count += r.WorkingMesh->vertices().size();
+  }
+  LocalCenterPoint = count ? sum / static_cast<float>(count) : Vector3(0.f);
+  started_ = true;
+}
+
+void VehicleDamageController::CollectMeshes() {
+  DamageableMeshes.clear();
+  for (engine::MeshFilter* mf : GetComponentsInChildren<engine::MeshFilter>()) {
+    if (Listed(IgnoreDeformMeshes, mf) || !mf->sharedMesh || !Readable(mf->sharedMesh.get())) continue;
+    if (UnderIgnored(mf->transform(), IgnoreFindInChildsMeshesAndColliders)) continue;
+    DamageMeshData r;
+    r.MeshNode = &mf->transform();
+    mf->mesh();  // this vehicle's own copy from now on (what is drawn)
+    r.WorkingMesh = mf->sharedMesh;
+    if (auto* mc = mf->GetComponent<engine::MeshCollider>(); mc && !Listed(IgnoreDeformColliders, mc)) {
+      mc->setSharedMesh(r.WorkingMesh);
+      r.ColliderRef = mc;
+    }
+    r.Verts = r.WorkingMesh->vertices();
+    DamageableMeshes.push_back(std::move(r));
+  }
+  const size_t withFilter = DamageableMeshes.size();
+  for (engine::MeshCollider* mc : GetComponentsInChildren<engine::MeshCollider>()) {
+    if (Listed(IgnoreDeformColliders, mc) || !Readable(mc->sharedMesh().get())) continue;
+    if (UnderIgnored(mc->transform(), IgnoreFindInChildsMeshesAndColliders)) continue;
+    bool taken = false;
+    for (size_t i = 0; i < withFilter; ++i) taken |= DamageableMeshes[i].ColliderRef.get() == mc;
+    if (taken) continue;
+    DamageMeshData r;
+    r.ColliderRef = mc;
+    r.MeshNode = &mc->transform();
+    r.WorkingMesh = std::make_shared<engine::Mesh>(*mc->sharedMesh());  // given to the collider at the first dent
+    r.WorkingMesh->gpuHandle = 0;
+    r.WorkingMesh->gpuVersion = 0;
+    r.Verts = mc->sharedMesh()->vertices();
+    r.ClampToRestBounds = true;
+    r.RestBounds = mc->sharedMesh()->bounds();
+    DamageableMeshes.push_back(std::move(r));
+  }
+  for (DamageMeshData& r : DamageableMeshes) r.MovedStamp.assign(r.Verts.size(), 0);
+}
+
+void VehicleDamageController::OnCollision(const engine::Collision& collision, bool fromStayCollistion) {
+  if (!started_) return;  // nothing collected yet
+  const float now = engine::Time::time();
+  if (now - LastHitTime < MinTimeBetweenCollisions) return;
+  const int n = std::min(collision.contactCount(), std::max(MaxContactPoints, 0));
+  const float impulseMag = std::clamp(glm::length(collision.impulse) * 0.001f, 0.f, MaxImpulseMagnitude);
+  const float relVelMag = glm::length(collision.relativeVelocity);
+
+  float massFactor = 1.f;
+  const engine::Rigidbody* self = RB.get();
+  if (const engine::Rigidbody* other = collision.rigidbody.get(); other && !other->isKinematic() && self) {
+    // A body of more than a tenth of this vehicle's mass counts fully.
+    float r = std::clamp(other->mass() / self->mass(), 0.f, 1.f);
+    if (r <= 0.1f) massFactor = std::sqrt(r);
+  }
+
+  const float m = fromStayCollistion ? std::max(relVelMag, impulseMag) : relVelMag;
+  if (m * DamageFactor <= 1.f) return;
+
+  Vector3 a(0.f), b(0.f);
+  if (fromStayCollistion && impulseMag > relVelMag) {
+    a = engine::Vec3::ClampMagnitude(collision.impulse * 0.001f, MaxImpulseMagnitude);
+    b = glm::normalize(collision.impulse);
+  }
+  const Vector3 center = CenterPoint();
+  for (int i = 0; i < n; ++i) {
+    const engine::ContactPoint& cp = collision.GetContact(i);
+    Vector3 force, normal;
+    if (!fromStayCollistion) {
+      force = collision.relativeVelocity;
+      normal = cp.normal;
+    } else {
+      if (relVelMag > impulseMag) {
+        a = collision.relativeVelocity;
+        b = cp.normal;
+      }
+      // Turned to point into the body.
+      bool outward = glm::dot(a, cp.point - center) > 0.f;
+      force = outward ? -a : a;
+      normal = outward ? -b : b;
+    }
+    SetDamage(DamageData{cp.point, force, normal, massFactor});
+    if (EnableLogAndGizmo) {
+      CurrentGizmoIndex = MathExtentions::Repeat(CurrentGizmoIndex + 1, 0, GizmoCount - 1);
+      GizmosData[CurrentGizmoIndex] = GizmoData{cp.point, normal, force};
+    }
+  }
+  if (EnableLogAndGizmo) {
+    if (fromStayCollistion && relVelMag <= impulseMag) engine::Log::Info("impuls {}", impulseMag);
+    else engine::Log::Info("relativeVelocity {}", relVelMag);
+  }
+  FinalizeDamage();
+  LastHitTime = now;
+}
+
+void VehicleDamageController::SetDamage(const DamageData& data) {
+  const Vector3 F = engine::Vec3::ClampMagnitude(data.DamageForce, MaxCollisionMagnitude);
+  const float fLen = glm::length(F);
+  if (!(fLen > 0.f)) return;
+  const Vector3 dir = F / fLen;
+  const float facing = std::clamp(glm::dot(dir, data.SurfaceNormal), 0.f, 1.f);
+  Vector3 toCenter = CenterPoint() - data.DamagePoint;
+  float toCenterLen = glm::length(toCenter);
+  const Vector3 c = toCenterLen > 0.f ? toCenter / toCenterLen : Vector3(0.f);
+  const float k = 0.3f * facing * (glm::dot(dir, c) + 1.f);
+  if (k <= 0.02f) return;  // a grazing contact does nothing
+
+  const float power = fLen * DamageFactor * data.MassFactor;
+  const float R = MaxDeformRadiusInMaxMag * power / MaxCollisionMagnitude;
+  const float R2 = R * R;
+  if (!(R2 > 0.f)) {
+    OnDamageAction.SafeInvoke(data);
+    return;
+  }
+  const float invR2 = 1.f / R2;
+  const float s = DamageFactor * k * 0.01f;
+  const engine::AnimationCurve& curve = DamageDistanceCurve;
+
+  // Dent the meshes.
+  for (DamageMeshData& r : DamageableMeshes) {
+    const engine::Transform* node = r.MeshNode.get();
+    engine::Mesh* mesh = r.WorkingMesh.get();
+    if (!node || !mesh) continue;
+    const Vector3 p = node->InverseTransformPoint(data.DamagePoint);
+    const engine::Bounds& bounds = mesh->bounds();
+    const Vector3 half(R * 0.5f);
+    if (glm::any(glm::greaterThan(p - half, bounds.max())) || glm::any(glm::lessThan(p + half, bounds.min()))) continue;
+    const Vector3 f = node->InverseTransformDirection(F);
+    const Vector3 step = f * s;
+    const Vector3 lo = r.RestBounds.min(), hi = r.RestBounds.max();
+    const size_t count = r.Verts.size();
+    Vector3* verts = r.Verts.data();
+    for (size_t i = 0; i < count; ++i) {
+      Vector3& v = verts[i];
+      const Vector3 d = v - p;
+      const float d2 = glm::dot(d, d);
+      if (d2 >= R2) continue;
+      const float w = DeformMultiplier * curve.Evaluate(d2 * invR2);
+      const float noise = UseNoise ? PerlinNoise(v.x * static_cast<float>(NoiseSize), v.y * static_cast<float>(NoiseSize)) + 0.5f : 1.f;
+      v += step * (w * noise);
+      if (r.ClampToRestBounds) v = glm::clamp(v, lo, hi);
+      if (r.MovedStamp[i] != r.Round) {
+        r.MovedStamp[i] = r.Round;
+        r.Moved.push_back(static_cast<uint32_t>(i));
+      }
+      r.Damaged = true;
+    }
+  }
+
+  // Gather damage for the damageable objects.
+  for (DamageableObjectData& d : DamageableObjects) {
+    DamageableObject* o = d.DamageableObject.get();
+    if (!o || o->IsDead()) continue;
+    Vector3 center = o->transform().TransformPoint(o->LocalCenterPoint());
+    float d2 = glm::dot(center - data.DamagePoint, center - data.DamagePoint);
+    if (d2 < R2) d.TrySetMaxDamage(power * curve.Evaluate(d2 * invR2) * k);
+  }
+
+  // Push movable parts.
+  for (const auto& ref : MoveObjects) {
+    MoveableDO* mo = ref.get();
+    if (!mo || mo->IsDead()) continue;
+    Vector3 center = mo->transform().TransformPoint(mo->LocalCenterPoint());
+    float d2 = glm::dot(center - data.DamagePoint, center - data.DamagePoint);
+    if (d2 < R2) {
+      Vector3 g = mo->transform().InverseTransformDirection(F);
+      mo->MoveObject(g * s * curve.Evaluate(d2 * invR2) * DeformMultiplier);
+    }
+  }
+
+  // Loosen detachable parts, once per check point in reach.
+  for (const auto& ref : DetachableObjects) {
+    DetachableObject* part = ref.get();
+    if (!part) continue;
+    Vector3 p = part->transform().InverseTransformPoint(data.DamagePoint);
+    for (const Vector3& q : part->DamageCheckPoints) {
+      float d2 = glm::dot(q - p, q - p);
+      if (d2 < R2) part->SetDamageForce(power * k * curve.Evaluate(d2 * invR2));
+    }
+  }
+
+  OnDamageAction.SafeInvoke(data);
+}
+
+void VehicleDamageController::FinalizeDamage() {
+  for (DamageMeshData& r : DamageableMeshes) {
+    if (!r.Damaged) continue;
+    if (engine::Mesh* mesh = r.WorkingMesh.get()) {
+      std::vector<Vector3>& mv = mesh->EditVertices();
+      if (mv.size() == r.Verts.size()) {
+        for (uint32_t i : r.Moved) mv[i] = r.Verts[i];
+        if (CalculateNormals) {
+          if (mesh->normals().size() == mv.size()) UpdateNormalsAround(r, *mesh);
+          else mesh->RecalculateNormals();
+        }
+        mesh->MarkChanged();
+      } else {
+        mesh->SetVertices(r.Verts);  // someone replaced the mesh's vertices: write them all
+        if (CalculateNormals) mesh->RecalculateNormals();
+      }
+      mesh->RecalculateBounds();
+    }
+    if (engine::MeshCollider* mc = r.ColliderRef.get()) {
+      mc->setSharedMesh(nullptr);
+      mc->setSharedMesh(r.WorkingMesh);  // rebuilt from the dented vertices before the next step
+    }
+    r.Moved.clear();
+    if (++r.Round & 0x80000000u) {  // wrapped after two billion uploads: start the stamps afresh
+      r.Round = 1;
+      std::fill(r.MovedStamp.begin(), r.MovedStamp.end(), 0u);
+    }
+    r.Damaged = false;
+  }
+  for (DamageableObjectData& d : DamageableObjects) d.ApplyDamage();
+}
+
+void VehicleDamageController::CopySettings(const VehicleDamageController& other) {
+  DamageFactor = other.DamageFactor;
+  MaxCollisionMagnitude = other.MaxCollisionMagnitude;
+  MaxImpulseMagnitude = other.MaxImpulseMagnitude;
+  MaxDeformRadiusInMaxMag = other.MaxDeformRadiusInMaxMag;
+  DeformMultiplier = other.DeformMultiplier;
+  MaxContactPoints = other.MaxContactPoints;
+  MinTimeBetweenCollisions = other.MinTimeBetweenCollisions;
+  DamageDistanceCurve = other.DamageDistanceCurve;  // curves are values here: a copy, not a shared object
+  UseNoise = other.UseNoise;
+  NoiseSize = other.NoiseSize;
+  CalculateNormals = other.CalculateNormals;
+}
+
+void VehicleDamageController::LateUpdate() {
+  if (!EnableLogAndGizmo) return;
+  // The recorded contacts: a small red cross for the point, the force in yellow, the normal in blue.
+  for (const GizmoData& g : GizmosData) {
+    if (g.Force == Vector3(0.f) && g.Normal == Vector3(0.f)) continue;
+    for (const Vector3& axis : {engine::Vec3::right, engine::Vec3::up, engine::Vec3::forward})
+      engine::DebugDraw::DrawLine(g.ContactPoint - axis * 0.1f, g.ContactPoint + axis * 0.1f, engine::Color(1, 0, 0, 1));
+    engine::DebugDraw::DrawLine(g.ContactPoint, g.ContactPoint + g.Force, engine::Color(1, 0.92f, 0.016f, 1));
+    engine::DebugDraw::DrawLine(g.ContactPoint, g.ContactPoint + g.Normal * 0.1f, engine::Color(0, 0, 1, 1));
+  }
+}
+
+void VehicleDamageController::HashState(engine::StateHasher& h) const {
+  h.Add(LastHitTime);
+  for (const DamageMeshData& r : DamageableMeshes)
+    for (const Vector3& v : r.Verts) {
+      h.Add(v.x);
+      h.Add(v.y);
+      h.Add(v.z);
+    }
+}
+
+}  // namespace kit
