@@ -36,6 +36,8 @@ struct Rig {
 
 /// The car's object tree: body, parts, glass, lamps, wheels, anchors and the engine part.
 json BuildBody(const Rig& rig);
+/// Deformation controller, detachable parts, breakable glass and the collision hull's own node.
+void AddDamage(const Rig& rig, json& car);
 
 /// Finds a child object by name in a JSON object node (nullptr when missing).
 json* FindChild(json& node, const std::string& name);
