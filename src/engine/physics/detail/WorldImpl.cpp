@@ -1235,7 +1235,9 @@ void WorldImpl::CollectEvents() {
     Acc* acc = nullptr;
     for (int k = 0; k < n; ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
-      if (pt.getDistance() > kContactSlop) continue;
+      // A point still apart counts once it pushed: at speed, Bullet stops a body on a point found just
+      // before it touches, and the next step would report the hit at the speed left after it.
+      if (pt.getDistance() > kContactSlop && pt.getAppliedImpulse() <= 0.f) continue;
       if (!acc) {
         auto it = accIndex.find(key);
         if (it == accIndex.end()) {
