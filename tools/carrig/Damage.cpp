@@ -3,9 +3,15 @@
 // bonnet, boot lid and bumpers as detachable parts hinged by the layout's candidate joints, and the
 // windows as breakable glass. Lamps are left to the lights (they become lamp objects there). Per-car
 // tuning (the distance curve, forces, loose and break forces) lives in the car templates.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Rig.h"
+#include "carmesh/GlbFile.h"
 
 namespace carrig {
 
@@ -18,9 +24,12 @@ struct PartTuning {
   double breakForce;  ///< N on the hinge that tears it off
 };
 
+/// Hinge loads measured in the crash-test scene with unbreakable hinges (hatchback): a bumper loosened
+/// at 50 km/h sees up to ~2100 N (landing after the ramp), at 100 km/h 2000-4700 N; a bonnet loosened
+/// at 100 km/h 1700-5200 N. A hanging part weighs 60-230 N and sees a few times that on bumps.
 PartTuning TuningOf(const std::string& mesh) {
-  if (mesh.rfind("Bumper", 0) == 0) return {6.0, 1500.0};
-  if (mesh == "Hood" || mesh == "Trunk") return {10.0, 2500.0};
+  if (mesh.rfind("Bumper", 0) == 0) return {6.0, 2500.0};
+  if (mesh == "Hood" || mesh == "Trunk") return {10.0, 1200.0};
   return {16.0, 3000.0};  // doors
 }
 
@@ -31,6 +40,46 @@ json Joint(const json& j) {
           {"minLimit", j.value("minLimit", 0.0)},
           {"maxLimit", j.value("maxLimit", 0.0)},
           {"bounciness", 0.1}};
+}
+
+/// The collision mesh cut into a left and a right half, each an inline point set for a hull of its own.
+/// One hull of the whole car, cut down to the hull's budget of points, loses the car's symmetry: a
+/// head-on hit on a flat wall then spun the car at 6 rad/s. The halves share the centre line, so they
+/// leave no gap; a side hit rebuilds only its half. Two halves of a box weigh and turn like the box, so
+/// the car's mass properties (and its handling) stay those of one hull; cutting it into lengths as well
+/// made it turn 20 % more easily.
+json HullPieces(const Rig& r) {
+  std::filesystem::path glb = std::filesystem::path(r.where).parent_path() /
+                              std::filesystem::path(r.mesh).filename();
+  carmesh::GlbScene scene;
+  try {
+    scene = carmesh::GlbFile::Read(glb);
+  } catch (const std::exception& e) {
+    Fail(e.what());
+  }
+  const carmesh::MeshData* mesh = scene.FindMesh("Collision");
+  const carmesh::MeshData* shell = scene.FindMesh("Body");
+  if (!mesh || mesh->positions.empty()) Fail(glb.string() + ": no \"Collision\" mesh");
+  if (!shell || shell->positions.empty()) Fail(glb.string() + ": no \"Body\" mesh");
+  // The collision mesh dips to 3-7 cm above the road round the wheel arches (pushed out over the
+  // arch liners); a hull down there scrapes the road whenever the car rolls. It stops at the shell's
+  // floor instead.
+  float floor = 1e9f;
+  for (const auto& p : shell->positions) floor = std::min(floor, p.y);
+  const float centre = 0.002f;  // m: vertices on the centre line belong to both halves
+  json nodes = json::array();
+  for (int side : {-1, 1}) {
+    json verts = json::array();
+    for (const auto& v : mesh->positions)
+      if (v.x * static_cast<float>(side) >= -centre)
+        verts.push_back(json::array({std::round(v.x * 1e4f) / 1e4f, std::round(std::max(v.y, floor) * 1e4f) / 1e4f,
+                                     std::round(v.z * 1e4f) / 1e4f}));
+    if (verts.size() < 4) Fail(glb.string() + ": the collision mesh has too few points for a half");
+    nodes.push_back({{"name", side < 0 ? "Hull_L" : "Hull_R"},
+                     {"layer", "Vehicle"},
+                     {"components", json::array({{{"type", "MeshCollider"}, {"convex", true}, {"sharedMesh", {{"vertices", verts}}}}})}});
+  }
+  return nodes;
 }
 
 int PrimitiveIndex(const json& primitives, const std::string& material) {
@@ -45,18 +94,16 @@ void AddDamage(const Rig& r, json& car) {
   json* body = FindChild(car, "Body");
   if (!body) Fail(r.where + ": the rig has no Body node");
 
-  // The hull moves from the body's node to a node of its own in the same frame: the body's 11k-16k
-  // vertices stay visual, the ~500-vertex collision mesh is dented alongside and rebuilt as a hull.
-  json hull;
+  // The hull leaves the body's node for nodes of their own in the same frame: the body's 11k-16k
+  // vertices stay visual, the ~500-vertex collision mesh (in two halves) is dented alongside and
+  // rebuilt as hulls.
   json& comps = (*body)["components"];
   for (auto it = comps.begin(); it != comps.end(); ++it)
     if (it->value("type", "") == "MeshCollider") {
-      hull = *it;
       comps.erase(it);
       break;
     }
-  if (hull.is_null()) hull = {{"type", "MeshCollider"}, {"convex", true}, {"sharedMesh", r.M("Collision")}};
-  (*body)["children"].push_back({{"name", "Collision"}, {"layer", "Vehicle"}, {"components", json::array({hull})}});
+  (*body)["children"].push_back({{"name", "Collision"}, {"children", HullPieces(r)}});
 
   json ignoreColliders = json::array();
   for (const auto& part : r.Need(r.layout, "parts")) {
@@ -89,9 +136,11 @@ void AddDamage(const Rig& r, json& car) {
     std::string path = m.at("parent").is_null() ? name : m.at("parent").get<std::string>() + "/" + name;
     json* node = FindPath(*body, path);
     if (!node) Fail(r.where + ": glass \"" + name + "\" has no node below Body");
+    // A hit of v m/s gives about 0.6·v × the distance weight: side glass breaks from a 50 km/h hit next
+    // to it, the windscreen (bigger, laminated) takes a little more.
     bool windscreen = name == "Glass_Windscreen";
     (*node)["components"].push_back({{"type", "GlassDO"},
-                                     {"Health", windscreen ? 14 : 8},
+                                     {"Health", windscreen ? 6 : 4},
                                      {"GlassMaterialIndex", PrimitiveIndex(m.at("primitives"), "glass")},
                                      {"BrokenGlassMaterial", "materials/car/glass_broken.json"},
                                      {"DestroyClip", "sounds/glass_break.wav"}});
