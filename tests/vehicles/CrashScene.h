@@ -61,6 +61,18 @@ class CrashTest : public CarTest {
     return lanes;
   }
 
+  /// A lane for a car spawned by hand (SpawnCar), its rest shape taken now.
+  Lane LaneOf(kit::CarController* car, const std::string& name) {
+    Lane l;
+    l.name = name;
+    l.car = car;
+    l.driver = driver;
+    l.x = car->transform().position().x;
+    l.damage = car->GetComponent<kit::VehicleDamageController>();
+    for (const auto& r : l.damage->DamageableMeshes) l.rest.push_back(r.Verts);
+    return l;
+  }
+
   /// Puts every car in the middle of its lane `distance` metres before the obstacles at `kmh`, facing
   /// them, holds that speed until it hits,
   /// then lets go; runs `seconds` of game time in all.

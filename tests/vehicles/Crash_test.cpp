@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "engine/physics/MeshCollider.h"
+#include "engine/math/Random.h"
+#include "engine/physics/BoxCollider.h"
 #include "vehicles/CrashScene.h"
 
 namespace car_test {
@@ -89,6 +90,32 @@ TEST_F(CrashTest, FiftyLoosensAFrontPartAHundredTearsPartsOffAndDentsDeeper) {
   EXPECT_NEAR(results[0][0].body.centre.x, 0.f, 0.1f);
   EXPECT_NEAR(results[0][1].body.centre.x, -0.25f, 0.15f);
   EXPECT_LT(results[1][1].body.centre.x, -0.05f);
+}
+
+TEST_F(CrashTest, EveryCarLoosensAPartAt50AndLosesOneAt100) {
+  for (const char* path : {"cars/hatchback", "cars/coupe", "cars/pickup", "cars/muscle"})
+    for (float kmh : {50.f, 100.f}) {
+      SCOPED_TRACE(std::string(path) + " at " + std::to_string(static_cast<int>(kmh)));
+      runtime.reset();
+      runtime = std::make_unique<engine::Runtime>();
+      assets = &engine::Assets::Install(*runtime, AssetRoot());
+      engine::Random::InitState(1);
+      Floor();
+      auto* wall = engine::GameObject::Create("Wall");
+      wall->transform().setPosition({0, 1.25f, ObstacleZ + 1.f});
+      wall->AddComponent<engine::BoxCollider>()->setSize({8, 2.5f, 2});
+      kit::CarController* car = SpawnCar(path);
+      ASSERT_NE(car, nullptr);
+      Step();
+      std::vector<Lane> lanes{LaneOf(car, path)};
+      Crash(lanes, kmh, 6.f);
+      const Lane& l = lanes[0];
+      ASSERT_GT(l.hitTime, 0.f);
+      std::vector<std::string> loose = Parts(l, false), lost = Parts(l, true);
+      EXPECT_TRUE(Has(loose, "Bumper_F") || Has(loose, "Hood"));
+      EXPECT_EQ(lost.empty(), kmh < 75.f);
+      ExpectStable(l);
+    }
 }
 
 TEST_F(CrashTest, HeavyDamageLeavesAStableCarWhoseHullStaysInsideItsBox) {
