@@ -1,5 +1,7 @@
 #include "core/KitTypes.h"
 
+#include "camera/CameraController.h"
+#include "camera/LookAtComponent.h"
 #include "control/InitializePlayer.h"
 #include "control/PlayerController.h"
 #include "control/UserInput.h"
@@ -41,7 +43,9 @@ void RegisterKitTypes() {
       .Component<TerrainGroundEntity>("TerrainGroundEntity")
       .Component<DamageableObject>("DamageableObject")
       .Component<MoveableDO>("MoveableDO")
-      .Component<GlassDO>("GlassDO");
+      .Component<GlassDO>("GlassDO")
+      .Component<CameraController>("CameraController")
+      .Component<LookAtComponent>("LookAtComponent");
 }
 
 }  // namespace kit
