@@ -19,7 +19,7 @@ void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
 TEST_F(CameraTest, APoseBlendsFromTheSmallestToTheLargestCarAndTheMarkersGo) {
   const Vector3 minPos(0, 1, -4), maxPos(0, 6, -20);
   const Quaternion minRot = Euler(5, 0, 0), maxRot = Euler(25, 10, 0);
-  Transform *minMarker = nullptr, *maxMarker = nullptr;
+  engine::Ref<Transform> minMarker, maxMarker;
   CodeRig rig = BuildRig([&](CodeRig& r) {
     kit::CameraPreset p;  // defaults: sizes 5 .. 40
     minMarker = r.Marker("Min", minPos, minRot);
@@ -43,13 +43,13 @@ TEST_F(CameraTest, APoseBlendsFromTheSmallestToTheLargestCarAndTheMarkersGo) {
   EXPECT_FLOAT_EQ(rig.cam->RayDistance, engine::Vec3::Magnitude(minPos));
 
   Step();  // the markers were read once and are destroyed at the end of the frame
-  EXPECT_FALSE(engine::Ref<Transform>(minMarker));
-  EXPECT_FALSE(engine::Ref<Transform>(maxMarker));
+  EXPECT_FALSE(minMarker);
+  EXPECT_FALSE(maxMarker);
   ExpectNear(p.GetLocalPosition(22.5f), (minPos + maxPos) * 0.5f);
 }
 
 TEST_F(CameraTest, MissingMarkersGiveZeroOrTheMinimumPoseAndAFirstPersonViewIgnoresThem) {
-  Transform* fpMarker = nullptr;
+  engine::Ref<Transform> fpMarker;
   CodeRig rig = BuildRig([&](CodeRig& r) {
     kit::CameraPreset noMarkers;
     kit::CameraPreset onlyMin;
@@ -70,7 +70,7 @@ TEST_F(CameraTest, MissingMarkersGiveZeroOrTheMinimumPoseAndAFirstPersonViewIgno
     EXPECT_TRUE(engine::Quat::Equal(presets[2].GetLocalRotation(size), engine::Quat::identity));
   }
   Step();
-  EXPECT_FALSE(engine::Ref<Transform>(fpMarker)) << "a first-person view destroys its markers unread";
+  EXPECT_FALSE(fpMarker) << "a first-person view destroys its markers unread";
 }
 
 TEST_F(CameraTest, ARigThatCannotWorkIsSwitchedOffWithAMessage) {
