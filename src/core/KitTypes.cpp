@@ -5,6 +5,7 @@
 #include "control/InitializePlayer.h"
 #include "control/PlayerController.h"
 #include "control/UserInput.h"
+#include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/ResourcesSettings.h"
 #include "core/Settings.h"
@@ -31,6 +32,7 @@ void RegisterKitTypes() {
       .Resource<GameSettings>("GameSettings")
       .Resource<ResourcesSettings>("ResourcesSettings")
       .Component<VehicleController>("VehicleController")
+      .Component<GameController>("GameController")
       .Component<CarController>("CarController")
       .Component<TrailerController>("TrailerController")
       .Component<Wheel>("Wheel")

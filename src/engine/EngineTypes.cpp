@@ -22,7 +22,9 @@
 #include "engine/physics/Terrain.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/physics/TerrainGenerator.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/TerrainRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
@@ -100,6 +102,7 @@ std::shared_ptr<Asset> LoadInlineTerrainData(const Json& spec, Assets&, std::str
     int res = spec.value("alphamapResolution", data->alphamapResolution());
     int layers = spec.value("alphamapLayers", data->alphamapLayers());
     data->SetAlphamapLayout(res, layers);
+    if (spec.contains("generate") && !TerrainGenerator::Generate(*data, spec["generate"], error)) return nullptr;
     if (spec.contains("alphamaps") && !data->SetAlphamaps(spec["alphamaps"].get<std::vector<float>>())) {
       error = "terrain alphamaps: expected " + std::to_string(data->alphamaps().size()) +
               " weights (resolution squared times layers)";
@@ -125,6 +128,7 @@ void RegisterEngineTypes() {
   Registry::Get().Component<HingeJoint>("HingeJoint");
   Registry::Get().Component<ConfigurableJoint>("ConfigurableJoint");
   Registry::Get().Component<Terrain>("Terrain");
+  Registry::Get().Component<TerrainRenderer>("TerrainRenderer");
   Assets::RegisterLoader<TerrainData>(LoadInlineTerrainData);
   Assets::RegisterLoader<Mesh>(LoadInlineMesh);
   Registry::Get().Component<AudioSource>("AudioSource");
