@@ -15,8 +15,6 @@ constexpr const char* kGamepadP1Key = "GamePadP1";
 constexpr const char* kGamepadP2Key = "GamePadP2";
 }  // namespace
 
-void ButtonScene::Reflect(engine::Fields<ButtonScene>& f) { f("Btn", &ButtonScene::Btn)("Scene", &ButtonScene::Scene); }
-
 void Menu::Reflect(engine::Fields<Menu>& f) {
   f("ButtonScenes", &Menu::ButtonScenes)("CanHideMainMenu", &Menu::CanHideMainMenu)("MainParent", &Menu::MainParent)(
       "HelpUIParent", &Menu::HelpUIParent);

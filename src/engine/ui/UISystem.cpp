@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIRenderer.h"
@@ -104,6 +105,8 @@ void UISystem::UpdateLayout() {
     canvas->ApplyRootPose();
     auto sync = [](GameObject& g) {
       if (const RectTransform* r = g.GetComponent<RectTransform>()) r->Refresh();
+      for (const LayoutGroup* l : g.GetComponents<LayoutGroup>())
+        if (l->enabled()) l->Arrange();  // before the children are laid out
       return true;
     };
     VisitLive(canvas->gameObject(), sync);

@@ -6,20 +6,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 
-template <>
-struct engine::EnumNames<game::TweenType> {
-  static constexpr std::pair<game::TweenType, const char*> values[] = {
-      {game::TweenType::position, "position"}, {game::TweenType::rotation, "rotation"}, {game::TweenType::scale, "scale"}};
-};
-
 namespace game {
-
-void TweenProperties::Reflect(engine::Fields<TweenProperties>& f) {
-  f("tweenType", &TweenProperties::tweenType)("initialVector", &TweenProperties::initialVector)(
-      "finalVector", &TweenProperties::finalVector)("waitInStart", &TweenProperties::waitInStart)("time", &TweenProperties::time)(
-      "animationType", &TweenProperties::animationType)("OnStartPlay", &TweenProperties::OnStartPlay)(
-      "SuddenMove", &TweenProperties::SuddenMove);
-}
 
 void UIElementTweener::Reflect(engine::Fields<UIElementTweener>& f) { f("tweenProperties", &UIElementTweener::tweenProperties); }
 
