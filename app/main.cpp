@@ -22,6 +22,8 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/audio/AudioSystem.h"
+#include "core/DriveReport.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/Application.h"
@@ -69,6 +71,9 @@ int main(int argc, char** argv) {
   app.add_option("--frames", frames, "run this many frames, then quit")->check(CLI::Range(1, 1 << 30));
   app.add_option("--seconds", seconds, "run this many seconds of game time, then quit")->check(CLI::Range(0.001f, 1e7f));
   app.add_option("--screenshot", screenshot, "save the last frame as a PNG at this path when the run ends");
+  std::string drive, report;
+  app.add_option("--drive", drive, "replay this JSON timeline of inputs through the player's input reader");
+  app.add_option("--report", report, "write JSON telemetry of the player's car (every fixed step) to this file");
   app.add_flag("--mobile", mobile, "behave as the mobile platform (touch controls, mobile menus)");
   app.add_option("--data-dir", dataDir, "folder of the saved game (default: $CRUMPLE_DATA_DIR or ~/.local/share/crumple)");
   app.add_option("--seed", seed, "seed of the game's random source");
@@ -103,7 +108,7 @@ int main(int argc, char** argv) {
     headless = true;
     std::printf("crumple: no display found; running headless (offscreen rendering)\n");
   }
-  if (headless && frames < 0 && seconds < 0.f) {
+  if (headless && frames < 0 && seconds < 0.f && drive.empty()) {
     frames = 300;
     std::printf("crumple: headless run of %d frames (set --frames or --seconds for another length)\n", frames);
   }
@@ -122,7 +127,7 @@ int main(int argc, char** argv) {
     std::printf("crumple: cannot open a window (%s); running headless (offscreen rendering)\n", error.c_str());
     headless = wo.headless = true;
     engine::Application::SetHeadless(true);
-    if (frames < 0 && seconds < 0.f) frames = 300;
+    if (frames < 0 && seconds < 0.f && drive.empty()) frames = 300;
     window = engine::Window::Open(wo, error);
   }
   if (!window) {
@@ -149,6 +154,18 @@ int main(int argc, char** argv) {
     }
     input->SetScreenSize(window->width(), window->height());
     input->SetSimulateTouchWithMouse(mobile);
+    engine::InputScript* script = nullptr;
+    if (!drive.empty()) {
+      auto loaded = engine::InputScript::Load(drive, *input, error);
+      if (!loaded) {
+        std::fprintf(stderr, "crumple: %s\n", error.c_str());
+        return 2;
+      }
+      script = &engine::InputScript::Install(runtime, std::move(loaded), *input);
+      // A drive without an end event or a run length stops after ten minutes of game time.
+      if (frames < 0 && seconds < 0.f) seconds = 600.f;
+    }
+    kit::DriveReport* telemetry = report.empty() ? nullptr : &kit::DriveReport::Install(runtime, report);
     engine::ui::UISystem::Install(runtime);  // after input (it routes this frame's pointers) and the renderer
     engine::AudioSystem::Settings audioSettings;
     // Headless runs mix through the loopback device at game pace; with --audio-capture the mix is kept.
@@ -204,10 +221,15 @@ int main(int argc, char** argv) {
         else engine::Log::Error("screenshot: {}", error);
       }
       if (runtime.quitRequested()) break;
+      if (script && script->finished()) break;
       if (frames > 0 && runtime.time().frameCount >= static_cast<uint64_t>(frames)) break;
       if (seconds > 0.f && runtime.time().time >= static_cast<double>(seconds) - 1e-6) break;
       int target = engine::Application::targetFrameRate();
       if (!headless && target > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
+    }
+    if (telemetry) {
+      if (telemetry->Write(runtime.StateHash(), scene, seed)) std::printf("crumple: report written to %s\n", report.c_str());
+      else code = 4;
     }
     runtime.Quit();
     if (!screenshot.empty()) {

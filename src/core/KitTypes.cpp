@@ -1,13 +1,17 @@
 #include "core/KitTypes.h"
 
 #include "control/CustomButton.h"
+#include "control/InitializePlayer.h"
 #include "control/MobileButtonsPanel.h"
 #include "control/MobileUI.h"
 #include "control/PlayerController.h"
+#include "control/UserInput.h"
+#include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/ResourcesSettings.h"
 #include "core/Settings.h"
 #include "damage/DamageableObject.h"
+#include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
 #include "display/DisappearingText.h"
 #include "display/Menu.h"
@@ -15,8 +19,14 @@
 #include "display/TargetFrameSwitch.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Registry.h"
+#include "vehicles/BikeWheel.h"
+#include "vehicles/CarController.h"
 #include "vehicles/GroundDetection.h"
+#include "vehicles/ObjectGroundEntity.h"
+#include "vehicles/TerrainGroundEntity.h"
+#include "vehicles/TrailerController.h"
 #include "vehicles/VehicleController.h"
+#include "vehicles/Wheel.h"
 
 namespace kit {
 
@@ -27,10 +37,20 @@ void RegisterKitTypes() {
       .Resource<GameSettings>("GameSettings")
       .Resource<ResourcesSettings>("ResourcesSettings")
       .Component<VehicleController>("VehicleController")
+      .Component<GameController>("GameController")
+      .Component<CarController>("CarController")
+      .Component<TrailerController>("TrailerController")
+      .Component<Wheel>("Wheel")
+      .Component<BikeWheel>("BikeWheel")
+      .Component<InitializePlayer>("InitializePlayer")
       .Component<PlayerController>("PlayerController")
+      .Component<UserInput>("UserInput")
       .Component<GroundDetection>("GroundDetection")
+      .Component<ObjectGroundEntity>("ObjectGroundEntity")
+      .Component<TerrainGroundEntity>("TerrainGroundEntity")
       .Component<DamageableObject>("DamageableObject")
       .Component<MoveableDO>("MoveableDO")
+      .Component<GlassDO>("GlassDO")
       .Component<CustomButton>("CustomButton")
       .Component<MobileUI>("MobileUI")
       .Component<MobileButtonsPanel>("MobileButtonsPanel")

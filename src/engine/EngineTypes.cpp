@@ -12,7 +12,19 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/Terrain.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/physics/TerrainGenerator.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/TerrainRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
@@ -71,10 +83,56 @@ std::shared_ptr<Asset> LoadInlineMesh(const Json& spec, Assets& assets, std::str
   mesh->RecalculateBounds();
   return mesh;
 }
+
+/// An inline terrain: {"heightmapResolution": n, "size": [x, height, z], "heights": [n·n values 0..1, rows
+/// by z], "alphamapResolution": k, "alphamapLayers": l, "alphamaps": [k·k·l weights, [x][z][layer]]}.
+std::shared_ptr<Asset> LoadInlineTerrainData(const Json& spec, Assets&, std::string& error) {
+  if (!spec.is_object()) {
+    error = "terrain data is an object with \"heightmapResolution\", \"size\" and optional \"heights\"";
+    return nullptr;
+  }
+  auto data = std::make_shared<TerrainData>();
+  try {
+    if (spec.contains("heightmapResolution")) data->setHeightmapResolution(spec["heightmapResolution"].get<int>());
+    if (spec.contains("size")) {
+      const Json& s = spec["size"];
+      data->setSize({s.at(0).get<float>(), s.at(1).get<float>(), s.at(2).get<float>()});
+    }
+    if (spec.contains("heights") && !data->SetHeights(spec["heights"].get<std::vector<float>>())) {
+      error = "terrain heights: expected " + std::to_string(data->heights().size()) + " values (resolution squared)";
+      return nullptr;
+    }
+    int res = spec.value("alphamapResolution", data->alphamapResolution());
+    int layers = spec.value("alphamapLayers", data->alphamapLayers());
+    data->SetAlphamapLayout(res, layers);
+    if (spec.contains("generate") && !TerrainGenerator::Generate(*data, spec["generate"], error)) return nullptr;
+    if (spec.contains("alphamaps") && !data->SetAlphamaps(spec["alphamaps"].get<std::vector<float>>())) {
+      error = "terrain alphamaps: expected " + std::to_string(data->alphamaps().size()) +
+              " weights (resolution squared times layers)";
+      return nullptr;
+    }
+  } catch (const Json::exception& e) {
+    error = std::string("bad inline terrain data: ") + e.what();
+    return nullptr;
+  }
+  return data;
+}
 }  // namespace
 
 void RegisterEngineTypes() {
   Registry::Get().Component<MeshFilter>("MeshFilter");
+  Registry::Get().Component<Rigidbody>("Rigidbody");
+  Registry::Get().Component<BoxCollider>("BoxCollider");
+  Registry::Get().Component<SphereCollider>("SphereCollider");
+  Registry::Get().Component<CapsuleCollider>("CapsuleCollider");
+  Registry::Get().Component<MeshCollider>("MeshCollider");
+  Registry::Get().Component<TerrainCollider>("TerrainCollider");
+  Registry::Get().Component<WheelCollider>("WheelCollider");
+  Registry::Get().Component<HingeJoint>("HingeJoint");
+  Registry::Get().Component<ConfigurableJoint>("ConfigurableJoint");
+  Registry::Get().Component<Terrain>("Terrain");
+  Registry::Get().Component<TerrainRenderer>("TerrainRenderer");
+  Assets::RegisterLoader<TerrainData>(LoadInlineTerrainData);
   Assets::RegisterLoader<Mesh>(LoadInlineMesh);
   Registry::Get().Component<AudioSource>("AudioSource");
   Registry::Get().Component<AudioListener>("AudioListener");

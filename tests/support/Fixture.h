@@ -33,6 +33,7 @@ class RuntimeTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) runtime->Frame(dt);
   }
 
+public:
   std::unique_ptr<engine::Runtime> runtime;
   engine::Assets* assets = nullptr;
 };

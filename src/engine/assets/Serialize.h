@@ -453,8 +453,11 @@ struct FieldEntry {
 template <class T>
 class Fields {
  public:
-  template <class F>
-  Fields& operator()(const char* name, F T::*member) {
+  /// A data member of T (or of one of its base classes).
+  template <class F, class C>
+    requires std::is_base_of_v<C, T>
+  Fields& operator()(const char* name, F C::*memberOfBase) {
+    F T::*member = memberOfBase;
     entries_.push_back(FieldEntry<T>{
         name,
         [member](T& obj, const Json& j, ReadContext& ctx) { Serializer<F>::Read(obj.*member, j, ctx); },

@@ -117,6 +117,16 @@ class InputSystem : public System {
   /// Window size in pixels, for flipping y and scaling touch positions. SdlInput keeps it up to date
   /// from window events; a window loop may also set it. Default 1280 x 720.
   void SetScreenSize(int widthPixels, int heightPixels);
+
+  // ---- scripted input (headless drives and tests) ----
+  /// From the next sample on, the named axis of player 0 reads `value` (smoothed and raw alike),
+  /// whatever the devices say, until cleared.
+  void SetScriptedAxis(std::string_view name, float value);
+  /// From the next sample on, the named button of player 0 is held (or not), with its pressed and
+  /// released edges, whatever the devices say, until cleared.
+  void SetScriptedButton(std::string_view name, bool held);
+  /// Back to the devices for every name.
+  void ClearScripted();
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
 
@@ -148,6 +158,12 @@ class InputSystem : public System {
     float ramp = 0.f;  ///< digital value moving toward its target (before invert)
     float value = 0.f, raw = 0.f;
     bool held = false, down = false, up = false, analogHeld = false;
+  };
+
+  struct Scripted {
+    bool active = false, isButton = false;
+    float value = 0.f;
+    bool held = false, prevHeld = false;
   };
 
   struct FrameState {
@@ -197,6 +213,7 @@ class InputSystem : public System {
   // this frame's sample
   FrameState frame_;
   std::vector<std::array<AxisState, kInputPlayerCount>> axes_;
+  std::vector<Scripted> scripted_;  // by binding index, player 0
   mutable std::unordered_set<std::string> reportedUnknown_;
 };
 

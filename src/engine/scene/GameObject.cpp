@@ -45,6 +45,7 @@ void GameObject::setLayer(int layer) {
     Log::Error("[{}] layer {} is outside 0..31; kept {}", name_, layer, layer_);
     return;
   }
+  if (layer_ != layer) ++structureVersion_;
   layer_ = layer;
 }
 
@@ -150,6 +151,7 @@ void GameObject::Reparent(GameObject* newParent, Scene* scene, int siblingIndex)
   if (siblingIndex < 0 || siblingIndex >= static_cast<int>(list.size())) list.push_back(std::move(self));
   else list.insert(list.begin() + siblingIndex, std::move(self));
   transform_->MarkDirty();
+  ++structureVersion_;
   RefreshLive();
 }
 

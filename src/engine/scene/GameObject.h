@@ -79,6 +79,9 @@ class GameObject final : public Object {
 
   // Engine bookkeeping.
   bool destroying() const { return destroying_; }
+  /// Bumped whenever any object changes parent or layer; systems that cache per-object structure
+  /// (physics compounds, collision filters) compare it instead of walking the scene every step.
+  static uint64_t structureVersion() { return structureVersion_; }
 
  private:
   friend class Transform;
@@ -113,6 +116,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool live_ = false;
   bool destroying_ = false;
+  static inline uint64_t structureVersion_ = 0;
 };
 
 // ---- templates ----------------------------------------------------------------------------------

@@ -46,7 +46,8 @@ Runtime::~Runtime() {
     if (r->handle) r->handle.destroy();
   routines_.clear();
   while (!systems_.empty()) systems_.pop_back();
-  g_current = previous_;
+  // Runtimes nest like scopes; one destroyed out of order leaves the current one alone.
+  if (g_current == this) g_current = previous_;
 }
 
 Runtime& Runtime::Current() {

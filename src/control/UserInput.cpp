@@ -1,0 +1,97 @@
+#include "control/UserInput.h"
+
+#include <algorithm>
+
+#include "engine/assets/Serialize.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/time/Time.h"
+#include "vehicles/CarController.h"
+
+namespace kit {
+
+namespace {
+std::vector<UserInput*>& Live() {
+  static std::vector<UserInput*> inputs;
+  return inputs;
+}
+}  // namespace
+
+void UserInput::Reflect(engine::Fields<UserInput>& f) {
+  f.Inherit<InitializePlayer>()("HorizontalChangeSpeed", &UserInput::HorizontalChangeSpeed)(
+      "CameraRotateSensitivity", &UserInput::CameraRotateSensitivity);
+}
+
+const std::vector<UserInput*>& UserInput::Inputs() { return Live(); }
+
+void UserInput::Awake() { Live().push_back(this); }
+
+void UserInput::OnDestroy() {
+  auto& v = Live();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+bool UserInput::Initialize(VehicleController* vehicle) {
+  InitializePlayer::Initialize(vehicle);
+  if (CarController* car = Car()) car->SetCarControl(engine::Ref<ICarControl>::FromParts(this, this));
+  return IsInitialized();
+}
+
+void UserInput::Start() { InitializePlayer::Start(); }
+
+void UserInput::OnLeftTurn() {}
+void UserInput::OnRightTurn() {}
+void UserInput::OnAlarm() {}
+
+void UserInput::Update() {
+  using engine::Input;
+  float dt = engine::Time::deltaTime();
+  // Steering follows last frame's raw input.
+  horizontal_ = engine::Mathf::MoveTowards(horizontal_, TargetHorizontal, HorizontalChangeSpeed * dt);
+
+  if (engine::Application::isMobilePlatform()) {
+    if (ManualCameraRotation) {
+      bool found = false;
+      for (const auto& t : Input::touches())
+        if (t.fingerId == FingerIDRotateCamera) {
+          ViewDelta = CameraRotateSensitivity * (t.position - PrevMousePos);
+          PrevMousePos = t.position;
+          found = true;
+          break;
+        }
+      if (!found) ManualCameraRotation = false;
+    } else {
+      for (const auto& t : Input::touches()) {
+        if (t.phase != engine::TouchPhase::Began) continue;
+        ManualCameraRotation = true;
+        FingerIDRotateCamera = t.fingerId;
+        ViewDelta = engine::Vector2(0.f);
+        PrevMousePos = t.position;
+        break;
+      }
+    }
+  } else {
+    ManualCameraRotation = Input::GetMouseButton(0);
+    engine::Vector2 pointer = Input::mousePosition();
+    ViewDelta = CameraRotateSensitivity * (pointer - PrevMousePos);
+    PrevMousePos = pointer;
+  }
+
+  float v = Input::GetAxis("Vertical");
+  acceleration_ = std::clamp(v, 0.f, 1.f);
+  brakeReverse_ = std::fabs(std::clamp(v, -1.f, 0.f));
+  TargetHorizontal = Input::GetAxis("Horizontal");
+  pitch_ = Input::GetAxis("Pitch");
+
+  if (CarController* car = Car()) {
+    if (Input::GetButtonDown("NextGear")) car->NextGear();
+    if (Input::GetButtonDown("PrevGear")) car->PrevGear();
+    if (Input::GetButtonDown("ConnectTrailer")) car->TryConnectDisconnectTrailer();
+    if (Input::GetButtonDown("ResetCar")) car->ResetVehicle();
+    if (Input::GetButtonDown("ChangeView")) OnChangeViewAction.SafeInvoke();
+    handBrake_ = Input::GetButton("HandBrake");
+    boost_ = Input::GetButton("Boost");
+  }
+}
+
+}  // namespace kit

@@ -1,0 +1,165 @@
+// Ray casts and the other queries: closest hit, masks, triggers, all hits in order, mesh colliders
+// rebuilt when their mesh is set again, terrain heights.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Terrain.h"
+#include "engine/physics/TerrainCollider.h"
+#include "PhysicsScene.h"
+
+namespace {
+
+using namespace physics_test;
+using engine::Physics;
+using engine::QueryTriggerInteraction;
+
+class QueriesTest : public crumple_test::RuntimeTest {};
+
+TEST_F(QueriesTest, RaycastFindsTheClosestHitAndHonoursMasksAndTriggers) {
+  auto* near = Box("Near", {0, 0, 5}, {2, 2, 1}, 0.f);
+  near->setLayer(8);
+  auto* far = Box("Far", {0, 0, 10}, {2, 2, 1}, 0.f);
+  far->setLayer(12);
+  auto* zone = Box("Zone", {0, 0, 2}, {2, 2, 1}, 0.f);
+  zone->GetComponent<engine::Collider>()->setIsTrigger(true);
+  auto* ignored = Box("Ignored", {0, 0, 1}, {2, 2, 0.2f}, 0.f);
+  ignored->setLayer(Physics::IgnoreRaycastLayer);
+
+  engine::RaycastHit hit;
+  struct Case {
+    int32_t mask;
+    QueryTriggerInteraction triggers;
+    const char* expected;  // null: no hit
+    float distance;
+  } cases[] = {
+      {Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide, "Zone", 1.5f},
+      {Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore, "Near", 4.5f},
+      {Physics::AllLayers, QueryTriggerInteraction::Ignore, "Ignored", 0.9f},
+      {1 << 12, QueryTriggerInteraction::Ignore, "Far", 9.5f},
+      {1 << 13, QueryTriggerInteraction::Collide, nullptr, 0.f},
+  };
+  for (const auto& c : cases) {
+    bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.f, c.mask, c.triggers);
+    if (!c.expected) {
+      EXPECT_FALSE(got);
+      continue;
+    }
+    ASSERT_TRUE(got) << c.expected;
+    EXPECT_EQ(hit.collider->objectName(), c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.expected;
+    EXPECT_NEAR(hit.normal.z, -1.f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+  }
+  // Global trigger setting.
+  Physics::setQueriesHitTriggers(false);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->objectName(), "Near");
+  // Too short.
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.f, 1 << 8));
+  // Every hit, nearest first.
+  auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100.f, Physics::AllLayers, QueryTriggerInteraction::Collide);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0].collider->objectName(), "Ignored");
+  EXPECT_EQ(all[1].collider->objectName(), "Zone");
+  EXPECT_EQ(all[2].collider->objectName(), "Near");
+  EXPECT_EQ(all[3].collider->objectName(), "Far");
+}
+
+TEST_F(QueriesTest, HitOnABodyNamesTheChildColliderAndItsBody) {
+  auto* car = Box("Car", {0, 0, 10}, {2, 1, 4}, 100.f);
+  BodyOf(car)->setUseGravity(false);
+  auto* bumper = Box("Bumper", {0, 0, 7.8f}, {2, 0.5f, 0.4f}, 0.f, engine::Quat::identity, car);
+  bumper->setLayer(13);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider.get(), bumper->GetComponent<engine::Collider>());
+  EXPECT_EQ(hit.rigidbody(), BodyOf(car));
+  EXPECT_EQ(hit.transform(), &car->transform());
+  EXPECT_NEAR(hit.distance, 7.6f, 1e-3f);
+  // Masks apply per collider, not per body.
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.f, 1 << 0));
+  EXPECT_EQ(hit.collider->objectName(), "Car");
+  // Moving a body by its transform is seen by the next query.
+  car->transform().setPosition({20, 0, 10});
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.f));
+}
+
+TEST_F(QueriesTest, MeshColliderRebuildsWhenItsMeshIsSetAgain) {
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetVertices({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}});
+  mesh->SetTriangles({0, 2, 1, 0, 3, 2});
+  auto* go = engine::GameObject::Create("Ground");
+  auto* mc = go->AddComponent<engine::MeshCollider>();
+  mc->setSharedMesh(mesh);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 0.f, 1e-4f);
+  EXPECT_GE(hit.triangleIndex, 0);
+  // A dent: the vertices move; the shape follows only once the mesh is set again.
+  for (auto& v : mesh->EditVertices()) v.y = -0.5f;
+  mesh->MarkChanged();
+  ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 0.f, 1e-4f);
+  mc->setSharedMesh(nullptr);
+  mc->setSharedMesh(mesh);
+  ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, -0.5f, 1e-4f);
+}
+
+TEST_F(QueriesTest, ConvexMeshOnABodyIsAHullAndCollides) {
+  Floor();
+  // An octahedron: a hull of six points.
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetVertices({{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}});
+  mesh->SetTriangles({0, 2, 4, 0, 4, 3, 0, 3, 5, 0, 5, 2, 1, 4, 2, 1, 3, 4, 1, 5, 3, 1, 2, 5});
+  auto* go = engine::GameObject::Create("Rock");
+  go->transform().setPosition({0, 3, 0});
+  go->AddComponent<engine::MeshCollider>()->setSharedMesh(mesh);
+  go->AddComponent<engine::Rigidbody>()->setMass(5.f);
+  Steps(200);
+  float lowest = 1e9f;
+  for (const Vector3& v : mesh->vertices()) lowest = std::min(lowest, go->transform().TransformPoint(v).y);
+  EXPECT_NEAR(lowest, 0.f, 0.02f);  // resting on the floor (within the hull's rounding), not through it
+  EXPECT_LT(go->GetComponent<engine::Collider>()->bounds().min().y, lowest);
+}
+
+TEST_F(QueriesTest, TerrainColliderMatchesSampledHeights) {
+  auto data = std::make_shared<engine::TerrainData>();
+  data->setHeightmapResolution(5);
+  data->setSize({40, 10, 40});
+  std::vector<float> h(25);
+  for (int z = 0; z < 5; ++z)
+    for (int x = 0; x < 5; ++x) h[static_cast<size_t>(z * 5 + x)] = 0.1f * static_cast<float>(x) + 0.05f * static_cast<float>(z);
+  ASSERT_TRUE(data->SetHeights(h));
+  auto* go = engine::GameObject::Create("Terrain");
+  go->transform().setPosition({-20, 1, -20});
+  go->setLayer(10);
+  auto* terrain = go->AddComponent<engine::Terrain>();
+  terrain->terrainData = data;
+  go->AddComponent<engine::TerrainCollider>();
+  for (Vector3 p : {Vector3{0, 0, 0}, Vector3{-17, 0, 13}, Vector3{11.5f, 0, -3.2f}, Vector3{19, 0, 19}}) {
+    engine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({p.x, 50, p.z}, {0, -1, 0}, hit)) << p.x << "," << p.z;
+    EXPECT_NEAR(hit.point.y, terrain->SampleHeight(p), 1e-3f) << p.x << "," << p.z;
+    EXPECT_EQ(hit.collider->objectName(), "Terrain");
+  }
+  EXPECT_NEAR(terrain->SampleHeight({20, 0, 20}), 1.f + 10.f * (0.4f + 0.2f), 1e-4f);
+}
+
+TEST_F(QueriesTest, SphereCastAndOverlapSeeBodiesAndTriggersAsAsked) {
+  Box("Wall", {0, 0, 10}, {4, 4, 1}, 0.f);
+  auto* zone = Box("Zone", {5, 0, 0}, {2, 2, 2}, 0.f);
+  zone->GetComponent<engine::Collider>()->setIsTrigger(true);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(Physics::SphereCast({1.8f, 0, 0}, 0.5f, {0, 0, 1}, hit, 100.f));
+  EXPECT_EQ(hit.collider->objectName(), "Wall");
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-2f);  // the sphere's front reaches the face at z = 9.5
+  auto near = Physics::OverlapSphere({5, 0, 0}, 0.5f, Physics::AllLayers, QueryTriggerInteraction::Collide);
+  ASSERT_EQ(near.size(), 1u);
+  EXPECT_EQ(near[0]->objectName(), "Zone");
+  EXPECT_TRUE(Physics::OverlapSphere({5, 0, 0}, 0.5f, Physics::AllLayers, QueryTriggerInteraction::Ignore).empty());
+}
+
+}  // namespace
