@@ -13,6 +13,7 @@
 #include "damage/DamageableObject.h"
 #include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
+#include "display/CarStateUI.h"
 #include "display/DisappearingText.h"
 #include "display/Menu.h"
 #include "display/QualitySwitch.h"
@@ -57,7 +58,8 @@ void RegisterKitTypes() {
       .Component<Menu>("Menu")
       .Component<TargetFrameSwitch>("TargetFrameSwitch")
       .Component<QualitySwitch>("QualitySwitch")
-      .Component<DisappearingText>("DisappearingText");
+      .Component<DisappearingText>("DisappearingText")
+      .Component<CarStateUI>("CarStateUI");
 }
 
 }  // namespace kit
