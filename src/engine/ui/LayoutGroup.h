@@ -10,7 +10,7 @@
 #include "engine/assets/FieldsFwd.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace engine::ui {
 
