@@ -1,5 +1,7 @@
 #include "core/KitTypes.h"
 
+#include "camera/CameraController.h"
+#include "camera/LookAtComponent.h"
 #include "control/CustomButton.h"
 #include "control/InitializePlayer.h"
 #include "control/MobileButtonsPanel.h"
@@ -52,6 +54,8 @@ void RegisterKitTypes() {
       .Component<DamageableObject>("DamageableObject")
       .Component<MoveableDO>("MoveableDO")
       .Component<GlassDO>("GlassDO")
+      .Component<CameraController>("CameraController")
+      .Component<LookAtComponent>("LookAtComponent")
       .Component<CustomButton>("CustomButton")
       .Component<MobileUI>("MobileUI")
       .Component<MobileButtonsPanel>("MobileButtonsPanel")
