@@ -23,7 +23,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 
 using namespace engine;
@@ -69,8 +68,6 @@ void Run(benchmark::State& state, Kind kind) {
   cam->setTag("MainCamera");
   cam->AddComponent<Camera>();
   if (kind != Kind::Empty) {
-    GameObject* hud = GameObject::Create("HUD");
-    hud->AddComponent<ui::Canvas>();
     std::vector<const char*> paths = {"ui/CarStateUI", "ui/MobileControls", "ui/KitMenu"};
     if (const char* only = std::getenv("BENCH_UI_ONLY")) paths = {only};
     for (const char* path : paths) {
@@ -79,7 +76,7 @@ void Run(benchmark::State& state, Kind kind) {
         state.SkipWithError(error.c_str());
         return;
       }
-      Instantiate(*t, std::string(path) == "ui/CarStateUI" ? &hud->transform() : nullptr, false);
+      Instantiate(*t);
     }
   }
   for (int i = 0; i < 3; ++i) runtime.Frame(1.f / 60.f);  // starts, glyphs baked, uploads

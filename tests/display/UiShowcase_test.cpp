@@ -79,7 +79,9 @@ TEST_F(UiShowcaseTest, TouchControlsAreInThumbReachAndApart) {
     ASSERT_TRUE(display->IsInitialized()) << "bound to the scene's car";
     EXPECT_EQ(display->WheelImages.size(), 4u);
     for (const char* part : {"Tachometer", "Turbo", "Boost", "Damage"}) {
-      engine::Rect r = ScreenRect(*display->transform().Find(part)->GetComponent<ui::RectTransform>());
+      Transform* t = display->transform().Find(std::string("Cluster/") + part);
+      ASSERT_NE(t, nullptr) << part;
+      engine::Rect r = ScreenRect(*t->GetComponent<ui::RectTransform>());
       for (size_t i = 0; i < rects.size(); ++i) EXPECT_FALSE(r.Overlaps(rects[i])) << part << " covers " << controls[i].name << " at " << at;
     }
 
