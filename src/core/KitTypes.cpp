@@ -2,7 +2,10 @@
 
 #include "camera/CameraController.h"
 #include "camera/LookAtComponent.h"
+#include "control/CustomButton.h"
 #include "control/InitializePlayer.h"
+#include "control/MobileButtonsPanel.h"
+#include "control/MobileUI.h"
 #include "control/PlayerController.h"
 #include "control/UserInput.h"
 #include "core/GameController.h"
@@ -12,6 +15,11 @@
 #include "damage/DamageableObject.h"
 #include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
+#include "display/CarStateUI.h"
+#include "display/DisappearingText.h"
+#include "display/Menu.h"
+#include "display/QualitySwitch.h"
+#include "display/TargetFrameSwitch.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Registry.h"
 #include "vehicles/BikeWheel.h"
@@ -47,7 +55,15 @@ void RegisterKitTypes() {
       .Component<MoveableDO>("MoveableDO")
       .Component<GlassDO>("GlassDO")
       .Component<CameraController>("CameraController")
-      .Component<LookAtComponent>("LookAtComponent");
+      .Component<LookAtComponent>("LookAtComponent")
+      .Component<CustomButton>("CustomButton")
+      .Component<MobileUI>("MobileUI")
+      .Component<MobileButtonsPanel>("MobileButtonsPanel")
+      .Component<Menu>("Menu")
+      .Component<TargetFrameSwitch>("TargetFrameSwitch")
+      .Component<QualitySwitch>("QualitySwitch")
+      .Component<DisappearingText>("DisappearingText")
+      .Component<CarStateUI>("CarStateUI");
 }
 
 }  // namespace kit

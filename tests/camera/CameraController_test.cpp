@@ -9,6 +9,7 @@
 #include "camera/CameraScene.h"
 #include "control/PlayerController.h"
 #include "core/ResourcesSettings.h"
+#include "display/CarStateUI.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -415,13 +416,16 @@ TEST_F(CameraTest, ThePlayerTemplatesBindInputAndCameraToTheCarAndLetGoOnDestruc
     auto* player = engine::Instantiate(*prefab);
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->Initialize(car));
-    ASSERT_EQ(player->InitializeObjects.size(), 2u);
+    ASSERT_EQ(player->InitializeObjects.size(), 3u) << "input, camera rig and car display";
     auto* input = dynamic_cast<kit::UserInput*>(car->CarControl());
     ASSERT_NE(input, nullptr) << "the template's input drives the car";
     auto* cam = player->GetComponentInChildren<kit::CameraController>();
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->Vehicle(), car);
-    EXPECT_NE(player->transform().Find("CarDisplay"), nullptr) << "the slot for the car display";
+    engine::Transform* display = player->transform().Find("CarDisplay");
+    ASSERT_NE(display, nullptr) << "the car display";
+    ASSERT_NE(display->GetComponent<kit::CarStateUI>(), nullptr);
+    EXPECT_EQ(display->GetComponent<kit::CarStateUI>()->Vehicle(), car) << "bound with the rest of the player";
     Step();
     EXPECT_EQ(cam->UserControl(), input);
     EXPECT_EQ(engine::Camera::main(), cam->MainCamera.get());
