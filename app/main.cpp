@@ -9,6 +9,8 @@
 //   3. Present the frame to the window; save a requested screenshot.
 //   4. Hold to Application::targetFrameRate (windowed only).
 #include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <SDL.h>
 
 #include <chrono>
@@ -29,6 +31,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Window.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UISystem.h"
@@ -71,7 +74,8 @@ int main(int argc, char** argv) {
   app.add_option("--frames", frames, "run this many frames, then quit")->check(CLI::Range(1, 1 << 30));
   app.add_option("--seconds", seconds, "run this many seconds of game time, then quit")->check(CLI::Range(0.001f, 1e7f));
   app.add_option("--screenshot", screenshot, "save the last frame as a PNG at this path when the run ends");
-  std::string drive, report;
+  std::string drive, report, quality;
+  app.add_option("--quality", quality, "quality level (Low, Medium, High, Ultra)");
   app.add_option("--drive", drive, "replay this JSON timeline of inputs through the player's input reader");
   app.add_option("--report", report, "write JSON telemetry of the player's car (every fixed step) to this file");
   app.add_flag("--mobile", mobile, "behave as the mobile platform (touch controls, mobile menus)");
@@ -147,6 +151,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "crumple: the renderer cannot start: %s\n", error.c_str());
       return 3;
     }
+    // Quality: as asked, else the engine's default (High). Headless runs draw only the frame they keep.
+    if (!quality.empty()) {
+      auto names = engine::QualitySettings::names();
+      auto it = std::find(names.begin(), names.end(), quality);
+      if (it == names.end()) {
+        std::fprintf(stderr, "crumple: --quality \"%s\" is not one of the quality levels\n", quality.c_str());
+        return 2;
+      }
+      engine::QualitySettings::SetQualityLevel(static_cast<int>(it - names.begin()));
+    }
     engine::InputSystem* input = engine::InputSystem::Install(runtime, assets + "/input.json", error);
     if (!input) {
       std::fprintf(stderr, "crumple: %s\n", error.c_str());
@@ -181,6 +195,9 @@ int main(int argc, char** argv) {
       scene = runtime.buildList().front();
     }
     if (!runtime.LoadSceneNow(scene, &error)) return 2;  // the runtime has logged what is wrong, in one line
+    // Headless, only the kept frame is drawn (software rendering is slow); every frame is still culled,
+    // so what the game sees of visibility is the same either way.
+    if (headless) renderer.setDrawing(false);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -233,6 +250,11 @@ int main(int argc, char** argv) {
     }
     runtime.Quit();
     if (!screenshot.empty()) {
+      if (headless) {
+        // The kept frame at the quality asked for (or High): draw it once more, without stepping the game.
+        renderer.setDrawing(true);
+        renderer.Render();
+      }
       if (renderer.SaveScreenshot(screenshot, error)) {
         std::printf("crumple: screenshot saved to %s\n", screenshot.c_str());
       } else {

@@ -1,6 +1,11 @@
 #include "core/KitTypes.h"
 
+#include "camera/CameraController.h"
+#include "camera/LookAtComponent.h"
+#include "control/CustomButton.h"
 #include "control/InitializePlayer.h"
+#include "control/MobileButtonsPanel.h"
+#include "control/MobileUI.h"
 #include "control/PlayerController.h"
 #include "control/UserInput.h"
 #include "core/GameController.h"
@@ -12,6 +17,11 @@
 #include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
 #include "damage/VehicleDamageController.h"
+#include "display/CarStateUI.h"
+#include "display/DisappearingText.h"
+#include "display/Menu.h"
+#include "display/QualitySwitch.h"
+#include "display/TargetFrameSwitch.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Registry.h"
 #include "vehicles/BikeWheel.h"
@@ -45,7 +55,17 @@ void RegisterKitTypes() {
       .Component<TerrainGroundEntity>("TerrainGroundEntity")
       .Component<DamageableObject>("DamageableObject")
       .Component<MoveableDO>("MoveableDO")
-      .Component<GlassDO>("GlassDO");
+      .Component<GlassDO>("GlassDO")
+      .Component<CameraController>("CameraController")
+      .Component<LookAtComponent>("LookAtComponent")
+      .Component<CustomButton>("CustomButton")
+      .Component<MobileUI>("MobileUI")
+      .Component<MobileButtonsPanel>("MobileButtonsPanel")
+      .Component<Menu>("Menu")
+      .Component<TargetFrameSwitch>("TargetFrameSwitch")
+      .Component<QualitySwitch>("QualitySwitch")
+      .Component<DisappearingText>("DisappearingText")
+      .Component<CarStateUI>("CarStateUI");
   engine::Registry::Get().Component<VehicleDamageController>("VehicleDamageController");
   engine::Registry::Get().Component<DetachableObject>("DetachableObject");
 }

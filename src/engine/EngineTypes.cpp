@@ -36,11 +36,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine {
 
@@ -155,6 +158,9 @@ void RegisterEngineTypes() {
   Registry::Get().Component<ui::Button>("Button");
   Registry::Get().Component<ui::Shadow>("Shadow");
   Registry::Get().Component<ui::Outline>("Outline");
+  Registry::Get().Component<ui::HorizontalLayoutGroup>("HorizontalLayoutGroup");
+  Registry::Get().Component<ui::VerticalLayoutGroup>("VerticalLayoutGroup");
+  Registry::Get().Component<ui::GridLayoutGroup>("GridLayoutGroup");
   Assets::RegisterLoader<ui::Font>(ui::Font::LoadAsset);
 }
 

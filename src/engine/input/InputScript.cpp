@@ -75,11 +75,18 @@ std::unique_ptr<InputScript> InputScript::Load(const std::string& path, const In
             return fail(where + "." + k, "no button is named " + b.dump() + " in input.json");
           list.push_back(b.get<std::string>());
         }
+      } else if (k == "keys") {
+        if (!v.is_array()) return fail(where + ".keys", "expected a list of key names");
+        for (const auto& name : v) {
+          auto key = name.is_string() ? KeyCodeFromName(name.get<std::string>()) : std::nullopt;
+          if (!key) return fail(where + ".keys", "no key is named " + name.dump());
+          ev.keys.push_back(*key);
+        }
       } else if (k == "end") {
         if (!v.is_boolean()) return fail(where + ".end", "expected true or false");
         ev.end = v.get<bool>();
       } else {
-        return fail(where + "." + k, "unknown key (expected time, axes, ramp, hold, release, press or end)");
+        return fail(where + "." + k, "unknown key (expected time, axes, ramp, hold, release, press, keys or end)");
       }
     }
     if (!e.contains("time")) return fail(where, "an event needs a \"time\"");
@@ -101,6 +108,8 @@ void InputScript::BeforeUpdate() {
   double now = Time::state().time - startTime_;
   for (const auto& name : releaseNextFrame_) input_->SetScriptedButton(name, false);
   releaseNextFrame_.clear();
+  for (KeyCode k : keysUpNextFrame_) input_->InjectKey(k, false);
+  keysUpNextFrame_.clear();
   while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
     const InputScriptEvent& e = events_[next_++];
     for (const auto& [name, value] : e.axes) {
@@ -115,6 +124,10 @@ void InputScript::BeforeUpdate() {
     for (const auto& b : e.press) {
       input_->SetScriptedButton(b, true);
       releaseNextFrame_.push_back(b);
+    }
+    for (KeyCode k : e.keys) {
+      input_->InjectKey(k, true);
+      keysUpNextFrame_.push_back(k);
     }
     if (e.end) finished_ = true;
   }

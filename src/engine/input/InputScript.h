@@ -8,12 +8,14 @@
 //       { "time": 4,   "axes": { "Horizontal": 0.6 }, "ramp": 0.5 },   // steer over half a second
 //       { "time": 6,   "hold": ["HandBrake"] },
 //       { "time": 6.5, "release": ["HandBrake"], "press": ["ChangeView"] },
+//       { "time": 8,   "keys": ["N"] },                                    // a raw key, pressed and let go
 //       { "time": 12,  "end": true } ] }                                // the run ends here
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/input/KeyCode.h"
 #include "engine/scene/Runtime.h"
 
 namespace engine {
@@ -25,6 +27,7 @@ struct InputScriptEvent {
   std::vector<std::pair<std::string, float>> axes;
   float ramp = 0.f;  ///< seconds over which the axes move to their new values
   std::vector<std::string> hold, release, press;
+  std::vector<KeyCode> keys;
   bool end = false;
 };
 
@@ -53,6 +56,7 @@ class InputScript : public System {
   std::vector<Ramp> ramps_;
   std::vector<std::pair<std::string, float>> current_;  // last value set per axis
   std::vector<std::string> releaseNextFrame_;
+  std::vector<KeyCode> keysUpNextFrame_;
   bool finished_ = false;
 };
 

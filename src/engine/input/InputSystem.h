@@ -127,6 +127,8 @@ class InputSystem : public System {
   void SetScriptedButton(std::string_view name, bool held);
   /// Back to the devices for every name.
   void ClearScripted();
+  /// A scripted key press or release, as if it came from the keyboard (counted at the next sample).
+  void InjectKey(KeyCode key, bool down) { OnKey(key, down); }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
 

@@ -468,7 +468,7 @@ void RenderSystem::Render() {
   stats_.shadowCasters = 0;
   stats_.particles = 0;
   Cull();
-  if (!device_) {
+  if (!device_ || !drawing_) {
     ++stats_.framesRendered;
     return;
   }
