@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "core/DriveReport.h"
 #include "core/MathExtentions.h"
 #include "core/TransformExtensions.h"
 #include "damage/DamageableObject.h"
 #include "damage/DetachableObject.h"
 #include "damage/MoveableDO.h"
 #include "engine/assets/Serialize.h"
+#include "vehicles/CarController.h"
 #include "engine/core/Log.h"
 #include "engine/core/StateHasher.h"
 #include "engine/physics/Collision.h"
@@ -18,6 +22,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -144,7 +149,39 @@ void VehicleDamageController::Start() {
     count += r.WorkingMesh->vertices().size();
   }
   LocalCenterPoint = count ? sum / static_cast<float>(count) : Vector3(0.f);
+  startMass_ = RB ? RB->mass() : 0.f;
   started_ = true;
+  // Runs with --report list what every vehicle in the scene has taken.
+  DriveReport::AddSummary("damage", [](const CarController&) {
+    nlohmann::json all = nlohmann::json::object();
+    for (const VehicleDamageController* c : engine::FindObjectsOfType<VehicleDamageController>())
+      if (c->started_) all[c->objectName()] = c->Report();
+    return all;
+  });
+}
+
+nlohmann::json VehicleDamageController::Report() const {
+  auto round = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+  nlohmann::json parts = nlohmann::json::object(), lost = nlohmann::json::array(), loose = nlohmann::json::array();
+  for (const auto& ref : DetachableObjects) {
+    const DetachableObject* p = ref.get();
+    if (!p) continue;
+    const char* state = p->IsDetached() ? "lost" : p->IsLoose() ? "loose" : "attached";
+    parts[p->objectName()] = {{"state", state}, {"hit", round(p->UseLoseHealth ? p->LooseForce - p->LooseHealth : 0.f)}};
+    if (p->IsDetached()) lost.push_back(p->objectName());
+    else if (p->IsLoose()) loose.push_back(p->objectName());
+  }
+  for (const DamageableObjectData& d : DamageableObjects) {
+    const DamageableObject* o = d.DamageableObject.get();
+    if (!o) continue;
+    parts[o->objectName()] = {{"damage", round(o->InitHealth - o->Health)}, {"health", round(o->Health)}, {"dead", o->IsDead()}};
+  }
+  const engine::Rigidbody* rb = RB.get();
+  return {{"collisions", ProcessedCollisions},
+          {"massLost", round(rb ? startMass_ - rb->mass() : 0.f)},
+          {"lost", lost},
+          {"loose", loose},
+          {"parts", parts}};
 }
 
 void VehicleDamageController::CollectMeshes() {
@@ -237,6 +274,7 @@ void VehicleDamageController::OnCollision(const engine::Collision& collision, bo
   }
   FinalizeDamage();
   LastHitTime = now;
+  ++ProcessedCollisions;
 }
 
 void VehicleDamageController::SetDamage(const DamageData& data) {

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "damage/DamageData.h"
 #include "damage/DamageMeshData.h"
 #include "damage/DamageableObjectData.h"
@@ -71,6 +73,7 @@ class VehicleDamageController : public engine::Component {
   engine::Vector3 LocalCenterPoint{0.f};            ///< centre of the body in this node's frame
   /// Raised for each contact that passed its angle test, with the data as given (force not limited).
   engine::Event<const DamageData&> OnDamageAction;
+  int ProcessedCollisions = 0;  ///< collisions that passed the time and threshold tests (for reports)
   static constexpr int GizmoCount = 20;
   int CurrentGizmoIndex = 0;
   GizmoData GizmosData[GizmoCount];
@@ -94,6 +97,10 @@ class VehicleDamageController : public engine::Component {
   /// Copies the tuning (not the ignore lists or EnableLogAndGizmo) from another controller.
   void CopySettings(const VehicleDamageController& other);
 
+  /// What the vehicle has taken so far: processed collisions, mass lost, each detachable part's state
+  /// and the strength it took, each damageable part's damage and health; parts lost in a list.
+  nlohmann::json Report() const;
+
   /// 2-D Perlin noise mapped to about [0, 1] (0.5 at whole coordinates).
   static float PerlinNoise(float x, float y);
 
@@ -102,6 +109,7 @@ class VehicleDamageController : public engine::Component {
  private:
   void CollectMeshes();
   bool started_ = false;
+  float startMass_ = 0.f;
 };
 
 }  // namespace kit
