@@ -27,6 +27,21 @@ struct DamageMeshData {
   std::vector<engine::Vector3> Verts;            ///< working positions, mesh frame
   std::shared_ptr<engine::Mesh> WorkingMesh;     ///< this vehicle's own copy; receives Verts on upload
 
+  /// Lists vertex `i` as moved since the last upload (once).
+  void MarkMoved(uint32_t i) {
+    if (MovedStamp[i] != Round) {
+      MovedStamp[i] = Round;
+      Moved.push_back(i);
+    }
+    Damaged = true;
+  }
+  /// Upload, in steps (FinalizeDamage runs them in this order): the moved vertices into WorkingMesh;
+  /// new normals round them (the same smooth, area-weighted normals a full recomputation gives); then
+  /// the bookkeeping reset for the next collision.
+  void WriteVertices();
+  void UpdateNormals();
+  void EndUpload();
+
   // ---- upload bookkeeping (not authored) ----
   /// Collision-only meshes (no renderer on the node) never leave their undamaged box: a dent can
   /// flatten the hull but never push it out into the floor or a wall, however often it is hit.
@@ -41,6 +56,7 @@ struct DamageMeshData {
   std::vector<uint32_t> TriStart;
   std::vector<uint32_t> TriList;
   std::vector<uint32_t> AllTris;  ///< every sub-mesh's triangles, in order
+  std::vector<uint64_t> TriBits;  ///< scratch: one bit per triangle to sum at the next upload
 };
 
 }  // namespace kit

@@ -70,57 +70,27 @@ bool UnderIgnored(const engine::Transform& node, const std::vector<engine::Ref<e
 
 bool Readable(const engine::Mesh* m) { return m && m->vertexCount() > 0; }
 
-/// Vertex → triangle lists of a mesh, in triangle order (so sums over them add in the same order as a
-/// full normal recomputation does).
-void BuildAdjacency(DamageMeshData& r, const engine::Mesh& mesh) {
-  r.AllTris.clear();
-  size_t n = static_cast<size_t>(mesh.vertexCount());
-  for (int s = 0; s < mesh.subMeshCount(); ++s) {
-    const auto& tris = mesh.GetTriangles(s);
-    for (size_t i = 0; i + 2 < tris.size(); i += 3)
-      if (tris[i] < n && tris[i + 1] < n && tris[i + 2] < n) r.AllTris.insert(r.AllTris.end(), {tris[i], tris[i + 1], tris[i + 2]});
-  }
-  r.TriStart.assign(n + 1, 0);
-  for (uint32_t v : r.AllTris) ++r.TriStart[v + 1];
-  for (size_t i = 0; i < n; ++i) r.TriStart[i + 1] += r.TriStart[i];
-  r.TriList.resize(r.AllTris.size());
-  std::vector<uint32_t> fill(r.TriStart.begin(), r.TriStart.end() - 1);
-  for (size_t i = 0; i < r.AllTris.size(); ++i) r.TriList[fill[r.AllTris[i]]++] = static_cast<uint32_t>(i / 3);
-}
+constexpr int kCurveSteps = 1024;
 
-/// New normals for every vertex that shares a triangle with a moved one: the same smooth, area-weighted
-/// normals Mesh::RecalculateNormals gives, without visiting the rest of the mesh.
-void UpdateNormalsAround(DamageMeshData& r, engine::Mesh& mesh) {
-  if (r.TriStart.size() != static_cast<size_t>(mesh.vertexCount()) + 1) BuildAdjacency(r, mesh);
-  const std::vector<Vector3>& v = mesh.vertices();
-  std::vector<Vector3>& normals = mesh.EditNormals();
-  // Vertices to refresh: all corners of the triangles round each moved vertex (stamped to list once).
-  std::vector<uint32_t> touched;
-  touched.reserve(r.Moved.size() * 4);
-  const uint32_t mark = r.Round | 0x80000000u;
-  for (uint32_t m : r.Moved)
-    for (uint32_t k = r.TriStart[m]; k < r.TriStart[m + 1]; ++k) {
-      const uint32_t* t = &r.AllTris[3 * static_cast<size_t>(r.TriList[k])];
-      for (int c = 0; c < 3; ++c)
-        if (r.MovedStamp[t[c]] != mark && r.MovedStamp[t[c]] != r.Round) {
-          r.MovedStamp[t[c]] = mark;
-          touched.push_back(t[c]);
-        }
-    }
-  auto refresh = [&](uint32_t a) {
-    Vector3 sum(0.f);
-    for (uint32_t k = r.TriStart[a]; k < r.TriStart[a + 1]; ++k) {
-      const uint32_t* t = &r.AllTris[3 * static_cast<size_t>(r.TriList[k])];
-      sum += glm::cross(v[t[1]] - v[t[0]], v[t[2]] - v[t[0]]);
-    }
-    float l = glm::length(sum);
-    normals[a] = l > 1e-12f ? sum / l : engine::Vec3::up;
-  };
-  for (uint32_t m : r.Moved) refresh(m);
-  for (uint32_t a : touched) refresh(a);
+/// The table's value at x in [0, 1).
+inline float Sample(const std::vector<float>& table, float x) {
+  float f = std::clamp(x, 0.f, 1.f) * static_cast<float>(kCurveSteps);
+  int i = std::min(static_cast<int>(f), kCurveSteps - 1);
+  float t = f - static_cast<float>(i);
+  return table[static_cast<size_t>(i)] + (table[static_cast<size_t>(i) + 1] - table[static_cast<size_t>(i)]) * t;
 }
 
 }  // namespace
+
+const std::vector<float>& VehicleDamageController::CurveTable() {
+  if (curveTable_.empty() || curveKeys_ != DamageDistanceCurve.keys()) {
+    curveKeys_ = DamageDistanceCurve.keys();
+    curveTable_.resize(kCurveSteps + 1);
+    for (int i = 0; i <= kCurveSteps; ++i)
+      curveTable_[static_cast<size_t>(i)] = DamageDistanceCurve.Evaluate(static_cast<float>(i) / static_cast<float>(kCurveSteps));
+  }
+  return curveTable_;
+}
 
 void VehicleDamageController::Start() {
   TR = &transform();
@@ -298,6 +268,7 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
   }
   const float invR2 = 1.f / R2;
   const float s = DamageFactor * k * 0.01f;
+  const std::vector<float>& table = CurveTable();  // for the vertex loop; the few parts use the curve itself
   const engine::AnimationCurve& curve = DamageDistanceCurve;
 
   // Dent the meshes.
@@ -319,15 +290,11 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
       const Vector3 d = v - p;
       const float d2 = glm::dot(d, d);
       if (d2 >= R2) continue;
-      const float w = DeformMultiplier * curve.Evaluate(d2 * invR2);
+      const float w = DeformMultiplier * Sample(table, d2 * invR2);
       const float noise = UseNoise ? PerlinNoise(v.x * static_cast<float>(NoiseSize), v.y * static_cast<float>(NoiseSize)) + 0.5f : 1.f;
       v += step * (w * noise);
       if (r.ClampToRestBounds) v = glm::clamp(v, lo, hi);
-      if (r.MovedStamp[i] != r.Round) {
-        r.MovedStamp[i] = r.Round;
-        r.Moved.push_back(static_cast<uint32_t>(i));
-      }
-      r.Damaged = true;
+      r.MarkMoved(static_cast<uint32_t>(i));
     }
   }
 
@@ -370,30 +337,15 @@ void VehicleDamageController::FinalizeDamage() {
   for (DamageMeshData& r : DamageableMeshes) {
     if (!r.Damaged) continue;
     if (engine::Mesh* mesh = r.WorkingMesh.get()) {
-      std::vector<Vector3>& mv = mesh->EditVertices();
-      if (mv.size() == r.Verts.size()) {
-        for (uint32_t i : r.Moved) mv[i] = r.Verts[i];
-        if (CalculateNormals) {
-          if (mesh->normals().size() == mv.size()) UpdateNormalsAround(r, *mesh);
-          else mesh->RecalculateNormals();
-        }
-        mesh->MarkChanged();
-      } else {
-        mesh->SetVertices(r.Verts);  // someone replaced the mesh's vertices: write them all
-        if (CalculateNormals) mesh->RecalculateNormals();
-      }
+      r.WriteVertices();
+      if (CalculateNormals) r.UpdateNormals();
       mesh->RecalculateBounds();
     }
     if (engine::MeshCollider* mc = r.ColliderRef.get()) {
       mc->setSharedMesh(nullptr);
       mc->setSharedMesh(r.WorkingMesh);  // rebuilt from the dented vertices before the next step
     }
-    r.Moved.clear();
-    if (++r.Round & 0x80000000u) {  // wrapped after two billion uploads: start the stamps afresh
-      r.Round = 1;
-      std::fill(r.MovedStamp.begin(), r.MovedStamp.end(), 0u);
-    }
-    r.Damaged = false;
+    r.EndUpload();
   }
   for (DamageableObjectData& d : DamageableObjects) d.ApplyDamage();
 }

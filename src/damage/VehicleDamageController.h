@@ -108,6 +108,12 @@ class VehicleDamageController : public engine::Component {
 
  private:
   void CollectMeshes();
+  /// DamageDistanceCurve sampled at 1024 steps over [0, 1] (linear between samples, within ~1e-6 of
+  /// the curve for smooth keys): the dent evaluates it for thousands of vertices per contact. Rebuilt
+  /// when the curve's keys change.
+  const std::vector<float>& CurveTable();
+  std::vector<float> curveTable_;
+  std::vector<engine::Keyframe> curveKeys_;
   bool started_ = false;
   float startMass_ = 0.f;
 };
