@@ -54,6 +54,12 @@ class Mesh : public Asset {
   /// Smooth normals from the triangles (area-weighted).
   void RecalculateNormals();
   void RecalculateBounds();
+  /// Sets the bounds without visiting the vertices, for code that keeps its own box round them (a
+  /// dent); valid until the next change, after which they are recomputed on read as usual.
+  void SetBounds(const Bounds& b) {
+    bounds_ = b;
+    boundsVersion_ = version_;
+  }
   /// Local bounding box of the vertices; recomputed on first read after a change (a dent included).
   const Bounds& bounds() const;
   /// Drops all vertex data and triangles (one empty sub-mesh remains).

@@ -1,10 +1,12 @@
 // Ray casts and the other queries: closest hit, masks, triggers, all hits in order, mesh colliders
-// rebuilt when their mesh is set again, terrain heights.
+// rebuilt when their mesh is set again (small hulls with all their points, mass kept on request),
+// terrain heights.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/physics/MeshCollider.h"
+#include "engine/render/Primitives.h"
 #include "engine/physics/Terrain.h"
 #include "engine/physics/TerrainCollider.h"
 #include "PhysicsScene.h"
@@ -123,6 +125,55 @@ TEST_F(QueriesTest, ConvexMeshOnABodyIsAHullAndCollides) {
   for (const Vector3& v : mesh->vertices()) lowest = std::min(lowest, go->transform().TransformPoint(v).y);
   EXPECT_NEAR(lowest, 0.f, 0.02f);  // resting on the floor (within the hull's rounding), not through it
   EXPECT_LT(go->GetComponent<engine::Collider>()->bounds().min().y, lowest);
+}
+
+TEST_F(QueriesTest, SmallConvexMeshesKeepEveryPointAndDentedHullsCanKeepTheirMass) {
+  // A ball of 221 points: its hull keeps them all, so a ray aimed at any vertex meets the surface at
+  // that vertex (a hull reduced to ~40 points would cut the facets between them by up to ~5 cm).
+  auto ball = engine::Primitives::Sphere(1.f, 16, 12);
+  ASSERT_LE(ball->vertexCount(), 512);
+  auto* rock = engine::GameObject::Create("Rock");
+  auto* mc = rock->AddComponent<engine::MeshCollider>();
+  mc->setConvex(true);
+  mc->setSharedMesh(ball);
+  engine::RaycastHit hit;
+  float worst = 0.f;
+  for (const Vector3& v : ball->vertices()) {
+    ASSERT_TRUE(Physics::Raycast(v * 3.f, -v, hit));
+    worst = std::max(worst, std::abs(glm::length(hit.point) - 1.f));
+  }
+  EXPECT_LT(worst, 0.015f) << "within the hull's rounding margin";
+  engine::Object::DestroyImmediate(rock);
+
+  // On a body: a dent (the front pushed in) with and without keepMassOnRebuild.
+  for (bool keep : {false, true}) {
+    auto mesh = engine::Primitives::Box({1, 1, 3});
+    auto* car = engine::GameObject::Create("Car");
+    car->transform().setPosition({10, 5, 0});
+    auto* hull = car->AddComponent<engine::MeshCollider>();
+    hull->setConvex(true);
+    hull->setKeepMassOnRebuild(keep);
+    hull->setSharedMesh(mesh);
+    auto* rb = car->AddComponent<engine::Rigidbody>();
+    rb->setUseGravity(false);
+    Step();
+    const Vector3 com = rb->centerOfMass(), inertia = rb->inertiaTensor();
+    for (Vector3& v : mesh->EditVertices()) v.z = std::min(v.z, 0.5f);
+    mesh->MarkChanged();
+    hull->setSharedMesh(nullptr);
+    hull->setSharedMesh(mesh);
+    Step();
+    ASSERT_TRUE(Physics::Raycast({10, 5, 5}, {0, 0, -1}, hit));
+    EXPECT_NEAR(hit.point.z, 0.5f, 0.02f) << "the shape follows the dent either way";
+    if (keep) {
+      EXPECT_EQ(rb->centerOfMass(), com);
+      EXPECT_EQ(rb->inertiaTensor(), inertia);
+    } else {
+      EXPECT_LT(rb->centerOfMass().z, com.z - 0.4f) << "measured afresh from the dented hull";
+      EXPECT_LT(rb->inertiaTensor().x, 0.75f * inertia.x);
+    }
+    engine::Object::DestroyImmediate(car);
+  }
 }
 
 TEST_F(QueriesTest, TerrainColliderMatchesSampledHeights) {
