@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -70,26 +71,51 @@ bool UnderIgnored(const engine::Transform& node, const std::vector<engine::Ref<e
 
 bool Readable(const engine::Mesh* m) { return m && m->vertexCount() > 0; }
 
-constexpr int kCurveSteps = 1024;
-
-/// The table's value at x in [0, 1).
-inline float Sample(const std::vector<float>& table, float x) {
-  float f = std::clamp(x, 0.f, 1.f) * static_cast<float>(kCurveSteps);
-  int i = std::min(static_cast<int>(f), kCurveSteps - 1);
-  float t = f - static_cast<float>(i);
-  return table[static_cast<size_t>(i)] + (table[static_cast<size_t>(i) + 1] - table[static_cast<size_t>(i)]) * t;
-}
-
 }  // namespace
 
-const std::vector<float>& VehicleDamageController::CurveTable() {
-  if (curveTable_.empty() || curveKeys_ != DamageDistanceCurve.keys()) {
-    curveKeys_ = DamageDistanceCurve.keys();
-    curveTable_.resize(kCurveSteps + 1);
-    for (int i = 0; i <= kCurveSteps; ++i)
-      curveTable_[static_cast<size_t>(i)] = DamageDistanceCurve.Evaluate(static_cast<float>(i) / static_cast<float>(kCurveSteps));
+const VehicleDamageController::CurvePolynomial& VehicleDamageController::DistanceCurve() {
+  const std::vector<engine::Keyframe>& keys = DamageDistanceCurve.keys();
+  if (curve_.keys != keys) {
+    curve_.keys = keys;
+    curve_.segments.clear();
+    // Each Hermite segment in power form: v0 + c1·u + c2·u² + c3·u³ with u in [0, 1) over the segment.
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+      const engine::Keyframe &a = keys[i], &b = keys[i + 1];
+      const float dt = b.time - a.time;
+      if (dt <= 0.f) continue;  // never selected: the curve jumps to the later key
+      const float m0 = dt * a.outTangent, m1 = dt * b.inTangent;
+      curve_.segments.push_back({a.time, b.time, 1.f / dt, a.value, m0, 3.f * (b.value - a.value) - 2.f * m0 - m1,
+                                 2.f * (a.value - b.value) + m0 + m1});
+    }
   }
-  return curveTable_;
+  return curve_;
+}
+
+VehicleDamageController::CurvePolynomial::Local VehicleDamageController::CurvePolynomial::Hold() const {
+  Local l;
+  l.curve = this;
+  if (keys.empty()) {
+    l.single = true;  // evaluates to 0 everywhere
+    return l;
+  }
+  l.first = keys.front().time;
+  l.firstValue = keys.front().value;
+  l.last = keys.back().time;
+  l.lastValue = keys.back().value;
+  l.single = segments.size() <= 1;
+  if (segments.size() == 1) l.segment = segments[0];
+  else if (segments.empty()) l.first = l.last;  // one key (or keys at one time): the end values
+  return l;
+}
+
+float VehicleDamageController::CurvePolynomial::operator()(float x) const {
+  if (keys.empty()) return 0.f;
+  if (x <= keys.front().time) return keys.front().value;
+  if (x >= keys.back().time || segments.empty()) return keys.back().value;
+  const Segment* s = segments.data();
+  while (x >= s->end) ++s;  // ends before the last key's time, which x is below
+  const float u = (x - s->start) * s->invLength;
+  return s->c0 + u * (s->c1 + u * (s->c2 + u * s->c3));
 }
 
 void VehicleDamageController::Start() {
@@ -164,6 +190,7 @@ void VehicleDamageController::CollectMeshes() {
     mf->mesh();  // this vehicle's own copy from now on (what is drawn)
     r.WorkingMesh = mf->sharedMesh;
     if (auto* mc = mf->GetComponent<engine::MeshCollider>(); mc && !Listed(IgnoreDeformColliders, mc)) {
+      mc->setKeepMassOnRebuild(true);  // a dent reshapes the hull but leaves the car's mass where it was
       mc->setSharedMesh(r.WorkingMesh);
       r.ColliderRef = mc;
     }
@@ -178,6 +205,7 @@ void VehicleDamageController::CollectMeshes() {
     for (size_t i = 0; i < withFilter; ++i) taken |= DamageableMeshes[i].ColliderRef.get() == mc;
     if (taken) continue;
     DamageMeshData r;
+    mc->setKeepMassOnRebuild(true);
     r.ColliderRef = mc;
     r.MeshNode = &mc->transform();
     r.WorkingMesh = std::make_shared<engine::Mesh>(*mc->sharedMesh());  // given to the collider at the first dent
@@ -188,7 +216,10 @@ void VehicleDamageController::CollectMeshes() {
     r.RestBounds = mc->sharedMesh()->bounds();
     DamageableMeshes.push_back(std::move(r));
   }
-  for (DamageMeshData& r : DamageableMeshes) r.MovedStamp.assign(r.Verts.size(), 0);
+  for (DamageMeshData& r : DamageableMeshes) {
+    r.Prepare();
+    if (UseNoise) r.NoiseFactors(NoiseSize);  // made now, at load, rather than inside the first hit
+  }
 }
 
 void VehicleDamageController::OnCollision(const engine::Collision& collision, bool fromStayCollistion) {
@@ -268,7 +299,7 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
   }
   const float invR2 = 1.f / R2;
   const float s = DamageFactor * k * 0.01f;
-  const std::vector<float>& table = CurveTable();  // for the vertex loop; the few parts use the curve itself
+  const CurvePolynomial& weight = DistanceCurve();  // for the vertex loop; the few parts use the curve itself
   const engine::AnimationCurve& curve = DamageDistanceCurve;
 
   // Dent the meshes.
@@ -282,19 +313,50 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
     if (glm::any(glm::greaterThan(p - half, bounds.max())) || glm::any(glm::lessThan(p + half, bounds.min()))) continue;
     const Vector3 f = node->InverseTransformDirection(F);
     const Vector3 step = f * s;
+    if (r.MovedStamp.size() != r.Verts.size()) r.Prepare();  // Verts was replaced outside
     const Vector3 lo = r.RestBounds.min(), hi = r.RestBounds.max();
+    const bool clamp = r.ClampToRestBounds;
+    const float* noise = UseNoise ? r.NoiseFactors(NoiseSize) : nullptr;
     const size_t count = r.Verts.size();
-    Vector3* verts = r.Verts.data();
-    for (size_t i = 0; i < count; ++i) {
-      Vector3& v = verts[i];
-      const Vector3 d = v - p;
-      const float d2 = glm::dot(d, d);
-      if (d2 >= R2) continue;
-      const float w = DeformMultiplier * Sample(table, d2 * invR2);
-      const float noise = UseNoise ? PerlinNoise(v.x * static_cast<float>(NoiseSize), v.y * static_cast<float>(NoiseSize)) + 0.5f : 1.f;
-      v += step * (w * noise);
-      if (r.ClampToRestBounds) v = glm::clamp(v, lo, hi);
-      r.MarkMoved(static_cast<uint32_t>(i));
+    // Local, non-aliasing views: the loop stores floats and indices only, so nothing is reloaded.
+    Vector3* __restrict verts = r.Verts.data();
+    uint32_t* __restrict stamp = r.MovedStamp.data();
+    const uint32_t round = r.Round;
+    const float multiplier = DeformMultiplier;
+    std::vector<uint32_t>& moved = r.Moved;
+    // The curve's values held in registers for the loop (the vertex stores could otherwise alias them).
+    const CurvePolynomial::Local weigh = weight.Hold();
+    for (size_t run = 0; run < r.RunMin.size(); ++run) {
+      // Runs whose box lies at R or further from p hold no vertex to move.
+      const Vector3 out = glm::max(glm::max(r.RunMin[run] - p, p - r.RunMax[run]), Vector3(0.f));
+      if (glm::dot(out, out) >= R2) continue;
+      const size_t begin = run * DamageMeshData::RunLength, end = std::min(count, begin + DamageMeshData::RunLength);
+      bool touched = false;
+      Vector3 runLo(std::numeric_limits<float>::max()), runHi(-std::numeric_limits<float>::max());
+      for (size_t i = begin; i < end; ++i) {
+        Vector3 v = verts[i];
+        const Vector3 d = v - p;
+        const float d2 = glm::dot(d, d);
+        if (d2 < R2) {
+          // The noise factor of a vertex is sampled where it lay undented (see DamageMeshData).
+          const float w = multiplier * weigh(d2 * invR2) * (noise ? noise[i] : 1.f);
+          v += step * w;
+          if (clamp) v = glm::clamp(v, lo, hi);
+          verts[i] = v;
+          touched = true;
+          if (stamp[i] != round) {
+            stamp[i] = round;
+            moved.push_back(static_cast<uint32_t>(i));
+          }
+        }
+        runLo = glm::min(runLo, v);  // the run's new box, on the way
+        runHi = glm::max(runHi, v);
+      }
+      if (touched) {
+        r.RunMin[run] = runLo;
+        r.RunMax[run] = runHi;
+        r.Damaged = true;
+      }
     }
   }
 
@@ -336,10 +398,10 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
 void VehicleDamageController::FinalizeDamage() {
   for (DamageMeshData& r : DamageableMeshes) {
     if (!r.Damaged) continue;
-    if (engine::Mesh* mesh = r.WorkingMesh.get()) {
+    if (r.WorkingMesh) {
       r.WriteVertices();
       if (CalculateNormals) r.UpdateNormals();
-      mesh->RecalculateBounds();
+      r.UpdateBounds();
     }
     if (engine::MeshCollider* mc = r.ColliderRef.get()) {
       mc->setSharedMesh(nullptr);

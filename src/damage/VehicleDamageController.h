@@ -7,11 +7,13 @@
 //
 // Work per hit is bounded: at most MaxContactPoints contacts per collision and one processed collision
 // per MinTimeBetweenCollisions for the whole vehicle; a box test against each mesh's bounds rejects
-// whole meshes before any vertex is visited; only moved vertices are written back and only the
-// triangles round them get new normals.
+// whole meshes and boxes round runs of vertices reject most of the rest before a vertex is visited;
+// only moved vertices are written back, only the triangles round them get new normals, and the hulls
+// of small collision meshes are rebuilt without reducing them (see MeshCollider).
 //
 // Known limits: dents are permanent (a reset keeps them); the noise is sampled in each mesh's own frame,
-// so two panels that meet dent by slightly different amounts at their seam.
+// so two panels that meet dent by slightly different amounts at their seam; each vertex's noise factor
+// is sampled once, where it lay undented (see DamageMeshData::NoiseFactors).
 
 #include <vector>
 
@@ -108,12 +110,34 @@ class VehicleDamageController : public engine::Component {
 
  private:
   void CollectMeshes();
-  /// DamageDistanceCurve sampled at 1024 steps over [0, 1] (linear between samples, within ~1e-6 of
-  /// the curve for smooth keys): the dent evaluates it for thousands of vertices per contact. Rebuilt
-  /// when the curve's keys change.
-  const std::vector<float>& CurveTable();
-  std::vector<float> curveTable_;
-  std::vector<engine::Keyframe> curveKeys_;
+  /// DamageDistanceCurve with each segment turned into a cubic polynomial (the same values as
+  /// Evaluate, to rounding, without its key search): the dent weighs thousands of vertices per contact.
+  struct CurvePolynomial {
+    struct Segment {
+      float start, end, invLength, c0, c1, c2, c3;
+    };
+    std::vector<engine::Keyframe> keys;  ///< the keys it was made from
+    std::vector<Segment> segments;
+    float operator()(float x) const;
+    /// A copy by value for a hot loop: a curve of one segment (the usual falloff) is evaluated from
+    /// it alone; others go back to the curve.
+    struct Local {
+      const CurvePolynomial* curve = nullptr;
+      bool single = true;
+      float first = 0.f, firstValue = 0.f, last = 0.f, lastValue = 0.f;
+      Segment segment{0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
+      float operator()(float x) const {
+        if (!single) return (*curve)(x);
+        if (x <= first) return firstValue;
+        if (x >= last) return lastValue;
+        const float u = (x - segment.start) * segment.invLength;
+        return segment.c0 + u * (segment.c1 + u * (segment.c2 + u * segment.c3));
+      }
+    };
+    Local Hold() const;
+  };
+  const CurvePolynomial& DistanceCurve();  ///< remade when the curve's keys change
+  CurvePolynomial curve_;
   bool started_ = false;
   float startMass_ = 0.f;
 };

@@ -3,6 +3,7 @@
 // and rebuilt afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -351,6 +352,137 @@ TEST_F(DeformTest, UploadWritesTheDentNormalsAndBoundsOnceAndKeepsTheAssetIntact
   EXPECT_LT(changed, m.vertexCount() / 2);
   EXPECT_EQ(sphere->vertices()[0], original->vertices()[0]);
   EXPECT_FALSE(r.Damaged);
+}
+
+TEST_F(DeformTest, DentsDoNotDependOnVertexOrderAndTheBoundsStayExact) {
+  // A curved panel (z = 1 − 0.1·(x² + y²)) of 41 × 41 vertices, hit several times, listed once in
+  // row order and once shuffled: the dent skips runs of vertices by their boxes, and the boxes must
+  // never hide a vertex that moves, however the vertices are ordered and however often they moved.
+  std::vector<Vector3> grid;
+  for (int i = 0; i <= 40; ++i)
+    for (int j = 0; j <= 40; ++j) {
+      float x = -2.f + 0.1f * static_cast<float>(j), y = -2.f + 0.1f * static_cast<float>(i);
+      grid.push_back({x, y, 1.f - 0.1f * (x * x + y * y)});
+    }
+  std::vector<size_t> order(grid.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = (i * 7919) % order.size();  // 7919 is prime to 1681
+  const engine::Collision hits[] = {Front(30, {0.2f, 0.1f, 1.f}), Front(20, {-0.5f, 0.3f, 0.95f}),
+                                    Hit({0.9f, -0.4f, 0.9f}, {-6, 2, -15}, {0, 0, -1}), Front(40, {0.f, -0.8f, 0.9f})};
+  auto run = [&](bool shuffled) {
+    std::vector<Vector3> verts(grid.size());
+    for (size_t i = 0; i < grid.size(); ++i) verts[i] = grid[shuffled ? order[i] : i];
+    Build(verts, true);
+    ctl->DamageDistanceCurve = engine::AnimationCurve({{0, 1, -2, -2}, {1, 0, 0, 0}});
+    for (const engine::Collision& c : hits) {
+      ctl->OnCollision(c, false);
+      Steps(6);
+    }
+    const engine::Mesh& m = *ctl->DamageableMeshes.at(0).WorkingMesh;
+    engine::Mesh full = m;
+    full.RecalculateBounds();
+    EXPECT_EQ(m.bounds().min(), full.bounds().min());
+    EXPECT_EQ(m.bounds().max(), full.bounds().max());
+    std::vector<Vector3> byGrid(grid.size());
+    for (size_t i = 0; i < grid.size(); ++i) byGrid[shuffled ? order[i] : i] = Verts()[i];
+    engine::Object::DestroyImmediate(car);
+    return byGrid;
+  };
+  const std::vector<Vector3> inOrder = run(false), shuffled = run(true);
+  size_t moved = 0;
+  for (size_t i = 0; i < grid.size(); ++i) {
+    EXPECT_EQ(inOrder[i], shuffled[i]) << i;
+    moved += inOrder[i] != grid[i];
+  }
+  EXPECT_GT(moved, grid.size() / 4);
+  EXPECT_LT(moved, grid.size()) << "some vertices lie beyond every hit";
+}
+
+TEST_F(DeformTest, VerticesFollowTheDistanceCurveExactly) {
+  // Force 50 head-on: R = 3, each vertex at distance d moves by 50 × 0.006 × DeformMultiplier ×
+  // curve(d² / 9). Curves of one, two and three keys, a step and a falloff.
+  struct Case {
+    const char* what;
+    engine::AnimationCurve curve;
+  };
+  const Case cases[] = {
+      {"falloff", engine::AnimationCurve({{0, 1, -2, -2}, {1, 0, 0, 0}})},
+      {"linear", engine::AnimationCurve::Linear(0, 1, 1, 0)},
+      {"three keys", engine::AnimationCurve({{0, 0.6f, 0, 2}, {0.4f, 1, 0, 0}, {1, 0.1f, -1, 0}})},
+      {"a step at 0.5", engine::AnimationCurve({{0, 1, 0, 0}, {0.5f, 1, 0, 0}, {0.5f, 0.2f, 0, 0}, {1, 0.2f, 0, 0}})},
+      {"one key", engine::AnimationCurve({{0.3f, 0.7f, 0, 0}})},
+      {"keys inside (0.2, 0.8)", engine::AnimationCurve({{0.2f, 1, 0, 0}, {0.8f, 0.5f, 0, 0}})},
+  };
+  std::vector<Vector3> line;
+  for (int i = 0; i < 30; ++i) line.push_back({0.1f * static_cast<float>(i), 0, 1});
+  for (const Case& c : cases) {
+    Build(line);
+    ctl->DamageDistanceCurve = c.curve;
+    ctl->OnCollision(Front(50), false);
+    for (size_t i = 0; i < line.size(); ++i) {
+      const float d2 = line[i].x * line[i].x;
+      EXPECT_NEAR(-Moved(i).z, 50.f * 0.006f * ctl->DeformMultiplier * c.curve.Evaluate(d2 / 9.f), 1e-6f) << c.what << " at " << line[i].x;
+    }
+    engine::Object::DestroyImmediate(car);
+  }
+}
+
+TEST_F(DeformTest, NoiseIsTiedToTheUndentedPanel) {
+  // A second hit on a dented vertex weighs it with the noise of where it lay undented. The vertices
+  // sit off the noise lattice, where the factor differs from 1.
+  std::vector<Vector3> verts = {{0.037f, 0.051f, 1}, {0.213f, -0.147f, 1}};
+  Build(verts, true);
+  ctl->DamageDistanceCurve = Flat();
+  const engine::Collision side = Hit({0, 0, 1}, {-20, 0, -20}, {0, 0, -1});  // moves x as well
+  for (int hit = 0; hit < 2; ++hit) {
+    const std::vector<Vector3> before = Verts();
+    ctl->OnCollision(side, false);
+    Steps(6);
+    for (size_t i = 0; i < verts.size(); ++i) {
+      const float factor = VehicleDamageController::PerlinNoise(verts[i].x * 10.f, verts[i].y * 10.f) + 0.5f;
+      const float k = 0.3f * std::sqrt(0.5f) * (std::sqrt(0.5f) + 1.f);
+      EXPECT_NEAR(glm::length(Verts()[i] - before[i]), glm::length(Vector3(-20, 0, -20)) * k * 0.01f * ctl->DeformMultiplier * factor, 1e-6f)
+          << "hit " << hit << " vertex " << i;
+    }
+  }
+  EXPECT_NE(Verts()[0].x, verts[0].x) << "the first hit moved it across the noise";
+}
+
+TEST_F(DeformTest, NormalsStayThoseOfAFullRecomputationOverManyUploads) {
+  // Several hits, one upload without normals, and the working mesh's vertices changed from outside in
+  // between: each upload leaves the normals a full recomputation gives and Verts on the mesh.
+  auto sphere = engine::Primitives::Sphere(1.f, 48, 32);
+  sphere->RecalculateNormals();
+  Build({});
+  panel->GetComponent<engine::MeshFilter>()->sharedMesh = sphere;
+  original = sphere;
+  Restart();
+  ctl->DamageDistanceCurve = engine::AnimationCurve({{0, 1, -2, -2}, {1, 0, 0, 0}});
+  engine::Mesh& m = *ctl->DamageableMeshes.at(0).WorkingMesh;
+  auto expectFull = [&](const char* when) {
+    EXPECT_EQ(m.vertices(), Verts()) << when;
+    engine::Mesh full = m;
+    full.RecalculateNormals();
+    float worst = 0.f;
+    for (size_t i = 0; i < m.normals().size(); ++i) worst = std::max(worst, glm::length(m.normals()[i] - full.normals()[i]));
+    EXPECT_LT(worst, 1e-6f) << when;
+  };
+  ctl->OnCollision(Front(20, {0.1f, 0, 1}), false);
+  expectFull("first hit");
+  Steps(6);
+  ctl->OnCollision(Front(25, {-0.3f, 0.2f, 0.95f}), false);
+  expectFull("second hit, overlapping the first");
+  Steps(6);
+  ctl->CalculateNormals = false;
+  ctl->OnCollision(Front(15, {0.4f, -0.3f, 0.9f}), false);
+  ctl->CalculateNormals = true;
+  Steps(6);
+  ctl->OnCollision(Front(15, {0.f, 0.5f, 0.85f}), false);
+  expectFull("after an upload without normals");
+  Steps(6);
+  for (auto& v : m.EditVertices()) v *= 1.01f;  // someone scales the mesh
+  m.MarkChanged();
+  ctl->OnCollision(Front(15, {0.f, -0.5f, 0.85f}), false);
+  expectFull("after the mesh was changed outside");
 }
 
 TEST_F(DeformTest, CollidersFollowTheirMeshAndCollisionMeshesGetTheirOwnCopy) {

@@ -142,5 +142,31 @@ TEST_F(CrashTest, HeavyDamageLeavesAStableCarWhoseHullStaysInsideItsBox) {
   EXPECT_GT(DentOf(l, "Body").depth, 0.5f) << "five hits crumple the nose";
 }
 
+TEST_F(CrashTest, RepeatedHitsAtManySpeedsNeverExplodeOrSinkTheCar) {
+  // Five wall hits in a row at each of eight speeds just under 100 km/h, each with its own hinge
+  // draws: the crumpled hull never throws the car faster than it came, nor lets it into the road. (A
+  // rigid nose stopped dead may tip the car over its front: that is allowed here.)
+  for (int run = 1; run <= 8; ++run) {
+    const float kmh = 100.f - 0.5f * static_cast<float>(run);
+    SCOPED_TRACE(std::to_string(kmh) + " km/h");
+    runtime.reset();
+    runtime = std::make_unique<engine::Runtime>();
+    assets = &engine::Assets::Install(*runtime, AssetRoot());
+    auto lanes = LoadCrashTest();
+    engine::Random::InitState(static_cast<uint32_t>(run));
+    lanes.resize(1);  // the wall
+    Lane& l = lanes[0];
+    for (int hit = 0; hit < 5; ++hit) {
+      Crash(lanes, kmh, 4.f, 30.f);
+      ASSERT_GT(l.hitTime, 0.f) << hit;
+      const engine::Vector3 p = l.car->transform().position();
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << hit;
+      EXPECT_LE(l.maxSpeedAfter, l.hitSpeed + 1.f) << hit;
+      EXPECT_GT(l.lowestY, -0.1f) << hit;
+      EXPECT_GT(LowestHullPoint(l), -0.1f) << hit;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace car_test
