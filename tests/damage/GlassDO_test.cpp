@@ -1,8 +1,9 @@
 // Breaking glass: a broken material replaces the intact one in the object's own list, or the glass
-// stops drawing; shards appear.
+// stops drawing; shards appear; the break is heard where the glass was.
 #include <gtest/gtest.h>
 
 #include "damage/GlassDO.h"
+#include "engine/audio/AudioFixture.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -48,6 +49,24 @@ TEST_F(GlassTest, WithoutABrokenMaterialTheGlassVanishes) {
   kit::GlassDO* g = MakeGlass(nullptr);
   g->Kill();
   EXPECT_FALSE(g->GetComponent<engine::MeshRenderer>()->enabled());
+}
+
+using GlassSoundTest = audio_test::AudioTest;
+
+TEST_F(GlassSoundTest, TheBreakIsHeardWhereTheGlassWasAndOutlivesIt) {
+  // The window 4 m to the listener's right: the one-shot plays there, louder on the right, and goes on
+  // after the window is gone.
+  kit::GlassDO* g = MakeGlass(nullptr);
+  g->transform().setPosition({4, 0, 0});
+  g->DestroyClip = audio_test::Sine(441.f, 0.2f);
+  EXPECT_EQ(audio->activeVoiceCount(), 0);
+  g->SetDamage(200.f);
+  engine::Object::DestroyImmediate(&g->gameObject());
+  auto out = Render(0.15);
+  EXPECT_EQ(audio->activeVoiceCount(), 1);
+  EXPECT_GT(audio_test::Rms(out, 1), 4 * audio_test::Rms(out, 0));
+  const double fullAt4m = 0.5 / 1.41421356 / 4.0;  // the test sine's RMS at full volume, 4 m away
+  EXPECT_NEAR(audio_test::Rms(out, 1, 2000), fullAt4m, 0.03 * fullAt4m);
 }
 
 }  // namespace
