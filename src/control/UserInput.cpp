@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/CarLighting.h"
 #include "engine/assets/Serialize.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -33,15 +34,24 @@ void UserInput::OnDestroy() {
 
 bool UserInput::Initialize(VehicleController* vehicle) {
   InitializePlayer::Initialize(vehicle);
-  if (CarController* car = Car()) car->SetCarControl(engine::Ref<ICarControl>::FromParts(this, this));
+  if (CarController* car = Car()) {
+    CarLighting = car->GetComponent<kit::CarLighting>();
+    car->SetCarControl(engine::Ref<ICarControl>::FromParts(this, this));
+  }
   return IsInitialized();
 }
 
 void UserInput::Start() { InitializePlayer::Start(); }
 
-void UserInput::OnLeftTurn() {}
-void UserInput::OnRightTurn() {}
-void UserInput::OnAlarm() {}
+void UserInput::OnLeftTurn() {
+  if (kit::CarLighting* lights = CarLighting.get()) lights->TurnsEnable(TurnsStates::Left);
+}
+void UserInput::OnRightTurn() {
+  if (kit::CarLighting* lights = CarLighting.get()) lights->TurnsEnable(TurnsStates::Right);
+}
+void UserInput::OnAlarm() {
+  if (kit::CarLighting* lights = CarLighting.get()) lights->TurnsEnable(TurnsStates::Alarm);
+}
 
 void UserInput::Update() {
   using engine::Input;
@@ -91,6 +101,13 @@ void UserInput::Update() {
     if (Input::GetButtonDown("ChangeView")) OnChangeViewAction.SafeInvoke();
     handBrake_ = Input::GetButton("HandBrake");
     boost_ = Input::GetButton("Boost");
+  }
+
+  if (kit::CarLighting* lights = CarLighting.get()) {
+    if (Input::GetButtonDown("SwitchLights")) lights->SwitchMainLights();
+    if (Input::GetButtonDown("LeftTurn")) OnLeftTurn();
+    if (Input::GetButtonDown("RightTurn")) OnRightTurn();
+    if (Input::GetButtonDown("AlarmTurn")) OnAlarm();
   }
 }
 

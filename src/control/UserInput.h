@@ -13,6 +13,8 @@
 
 namespace kit {
 
+class CarLighting;
+
 class UserInput : public InitializePlayer, public ICarControl {
  public:
   float HorizontalChangeSpeed = 10.f;   ///< 1/s: rate at which Horizontal follows the raw steering
@@ -31,6 +33,7 @@ class UserInput : public InitializePlayer, public ICarControl {
   engine::Vector2 ViewDelta{0.f};       ///< camera look drag of this frame
   bool ManualCameraRotation = false;    ///< the player is dragging the view
   int FingerIDRotateCamera = 0;         ///< the touch that drags the view
+  engine::Ref<kit::CarLighting> CarLighting;  ///< the bound car's lights, if any
 
   /// Raised when the view-change input is pressed (the camera listens).
   engine::Event<> OnChangeViewAction;

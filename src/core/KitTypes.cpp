@@ -9,6 +9,12 @@
 #include "damage/DamageableObject.h"
 #include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
+#include "effects/CarLighting.h"
+#include "effects/CarSFX.h"
+#include "effects/CarVFX.h"
+#include "effects/LightObject.h"
+#include "effects/VehicleSFX.h"
+#include "effects/VehicleVFX.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Registry.h"
 #include "vehicles/BikeWheel.h"
@@ -41,7 +47,13 @@ void RegisterKitTypes() {
       .Component<TerrainGroundEntity>("TerrainGroundEntity")
       .Component<DamageableObject>("DamageableObject")
       .Component<MoveableDO>("MoveableDO")
-      .Component<GlassDO>("GlassDO");
+      .Component<GlassDO>("GlassDO")
+      .Component<VehicleSFX>("VehicleSFX")
+      .Component<CarSFX>("CarSFX")
+      .Component<VehicleVFX>("VehicleVFX")
+      .Component<CarVFX>("CarVFX")
+      .Component<LightObject>("LightObject")
+      .Component<CarLighting>("CarLighting");
 }
 
 }  // namespace kit
