@@ -36,6 +36,8 @@ struct Rig {
 
 /// The car's object tree: body, parts, glass, lamps, wheels, anchors and the engine part.
 json BuildBody(const Rig& rig);
+/// The car's sounds, particles, skid marks and lamps (tools/carrig/Effects.cpp).
+void AddEffects(const Rig& rig, json& car);
 
 /// Finds a child object by name in a JSON object node (nullptr when missing).
 json* FindChild(json& node, const std::string& name);

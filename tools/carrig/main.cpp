@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   rig.mesh = rig.Need(L, "mesh").get<std::string>();
   for (const auto& m : rig.Need(L, "meshes")) rig.meshes[m.at("name").get<std::string>()] = m;
   json car = BuildBody(rig);
+  AddEffects(rig, car);
 
   json file = {{"objects", json::array({car})}};
   std::ofstream out(a.out);
