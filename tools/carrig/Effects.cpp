@@ -68,6 +68,7 @@ void AddEffects(const Rig& r, json& car) {
   const json rear = json::array({0, pipeY, pipeZ});
 
   json fx = json::array();
+  auto fxRef = [&](const std::string& name) { return Ref(root + "/Effects/" + name); };
   // ---- sounds ----
   fx.push_back(Sound("EngineSound", enginePos,
                      {{"clip", "sounds/engine_hatchback.wav"}, {"loop", true}, {"playOnAwake", true}, {"volume", 0.8},
@@ -90,8 +91,8 @@ void AddEffects(const Rig& r, json& car) {
                                              {"time", 20},
                                              {"startWidth", tyreWidth * 0.9},
                                              {"endWidth", tyreWidth * 0.9},
-                                             {"startColor", json::array({0.06, 0.06, 0.06, 0.8})},
-                                             {"endColor", json::array({0.06, 0.06, 0.06, 0})},
+                                             {"startColor", json::array({0.05, 0.05, 0.05, 0.6})},
+                                             {"endColor", json::array({0.05, 0.05, 0.05, 0})},
                                              {"minVertexDistance", 0.2}}})}});
 
   // ---- exhaust, back-fire and boost at both tail pipes (a car with one pipe lists only the right) ----
@@ -105,23 +106,45 @@ void AddEffects(const Rig& r, json& car) {
   const json flame = {{"startLifetime", 0.16}, {"startSpeed", 7}, {"startSize", 0.28}, {"endSizeMultiplier", 0.3},
                       {"sizeRandomness", 0.3}, {"startColor", json::array({0.5, 0.65, 1.0, 0.9})}, {"shapeAngle", 5},
                       {"shapeRadius", 0.02}, {"maxParticles", 60}, {"material", "materials/Flame.json"}};
+  const json embers = {{"startLifetime", 0.35}, {"startSpeed", 5}, {"startSize", 0.06}, {"sizeRandomness", 0.5},
+                       {"startColor", json::array({1.0, 0.6, 0.2, 1})}, {"shapeAngle", 25}, {"gravityModifier", 0.6},
+                       {"maxParticles", 60}, {"material", "materials/Spark.json"}};
   for (const auto& [side, pos] : {std::pair{"R", pipeR}, std::pair{"L", pipeL}}) {
     fx.push_back(Particles(std::string("Exhaust_") + side, pos, kBack, puff));
-    fx.push_back(Particles(std::string("BackFire_") + side, pos, kBack, flash));
+    fx.push_back(Particles(std::string("BackFireEmbers_") + side, pos, kBack, embers));
+    json bang = flash;
+    bang["subEmitters"] = json::array({{{"system", fxRef(std::string("BackFireEmbers_") + side)}, {"count", 7}}});
+    fx.push_back(Particles(std::string("BackFire_") + side, pos, kBack, bang));
     fx.push_back(Particles(std::string("Boost_") + side, pos, kBack, flame));
   }
 
-  // ---- collision particles: sparks off hard things, a puff of dirt off soft ones ----
+  // ---- collision particles: a flash that throws a shower of sparks off hard things, a puff of dirt
+  // with a few chunks off soft ones (the car emits one particle per contact point; the sub-emitters
+  // make each of those a burst) ----
+  fx.push_back(Particles("SparkShower", json::array({0, 0.5, 0}), kUp,
+                         {{"startLifetime", 0.7}, {"startSpeed", 6.5}, {"startSize", 0.11}, {"sizeRandomness", 0.5},
+                          {"endSizeMultiplier", 0.4}, {"startColor", json::array({1.0, 0.8, 0.4, 1})}, {"shape", "Cone"},
+                          {"shapeAngle", 42}, {"shapeRadius", 0.05}, {"gravityModifier", 1.2}, {"drag", 0.5},
+                          {"maxParticles", 600}, {"material", "materials/Spark.json"}}));
   fx.push_back(Particles("Sparks", json::array({0, 0.5, 0}), kUp,
-                         {{"startLifetime", 0.55}, {"startSpeed", 6}, {"startSize", 0.09}, {"sizeRandomness", 0.5},
-                          {"endSizeMultiplier", 0.3}, {"startColor", json::array({1.0, 0.78, 0.35, 1})}, {"shape", "Cone"},
-                          {"shapeAngle", 70}, {"shapeRadius", 0.05}, {"gravityModifier", 1}, {"maxParticles", 300},
-                          {"material", "materials/Spark.json"}}));
+                         {{"startLifetime", 0.09}, {"startSpeed", 0}, {"startSize", 0.6}, {"endSizeMultiplier", 0.3},
+                          {"startColor", json::array({1.0, 0.88, 0.6, 1})}, {"shape", "Point"}, {"maxParticles", 40},
+                          {"material", "materials/Spark.json"},
+                          {"subEmitters", json::array({{{"system", fxRef("SparkShower")}, {"count", 30}}})}}));
+  fx.push_back(Particles("ScrapeSparks", json::array({0, 0.5, 0}), kUp,
+                         {{"startLifetime", 0.02}, {"startSpeed", 0}, {"startSize", 0.01}, {"shape", "Point"},
+                          {"startColor", json::array({1, 1, 1, 0})}, {"maxParticles", 40}, {"material", "materials/Spark.json"},
+                          {"subEmitters", json::array({{{"system", fxRef("SparkShower")}, {"count", 8}}})}}));
+  fx.push_back(Particles("DebrisChunks", json::array({0, 0.5, 0}), kUp,
+                         {{"startLifetime", 0.9}, {"startSpeed", 3}, {"startSize", 0.06}, {"sizeRandomness", 0.5},
+                          {"startColor", json::array({0.25, 0.22, 0.18, 1})}, {"shape", "Cone"}, {"shapeAngle", 60},
+                          {"gravityModifier", 1}, {"fadeOut", false}, {"maxParticles", 200}, {"material", "materials/Particle.json"}}));
   fx.push_back(Particles("Debris", json::array({0, 0.5, 0}), kUp,
                          {{"startLifetime", 1.6}, {"startSpeed", 1.5}, {"startSize", 0.4}, {"endSizeMultiplier", 3},
                           {"sizeRandomness", 0.4}, {"startColor", json::array({0.5, 0.45, 0.38, 0.45})}, {"shape", "Sphere"},
                           {"shapeRadius", 0.2}, {"gravityModifier", 0.05}, {"drag", 1.2}, {"maxParticles", 100},
-                          {"material", "materials/Particle.json"}}));
+                          {"material", "materials/Particle.json"},
+                          {"subEmitters", json::array({{{"system", fxRef("DebrisChunks")}, {"count", 5}}})}}));
 
   // ---- engine smoke at three damage levels, out of the bonnet ----
   auto smoke = [&](const char* name, double rate, double life, double size, json colour) {
@@ -133,9 +156,8 @@ void AddEffects(const Rig& r, json& car) {
   };
   fx.push_back(smoke("EngineSmoke75", 6, 2.0, 0.25, json::array({0.9, 0.9, 0.9, 0.22})));
   fx.push_back(smoke("EngineSmoke50", 14, 3.0, 0.4, json::array({0.55, 0.55, 0.55, 0.4})));
-  fx.push_back(smoke("EngineSmoke25", 14, 3.5, 0.5, json::array({0.06, 0.06, 0.06, 0.55})));
+  fx.push_back(smoke("EngineSmoke25", 12, 3.5, 0.5, json::array({0.08, 0.08, 0.08, 0.42})));
 
-  auto fxRef = [&](const std::string& name) { return Ref(root + "/Effects/" + name); };
   json sfx = {{"type", "CarSFX"},
               {"WheelsEffectSourceRef", fxRef("TyreSound")},
               {"MinTimeBetweenCollisions", 0.1},
@@ -163,9 +185,12 @@ void AddEffects(const Rig& r, json& car) {
   json vfx = {{"type", "CarVFX"},
               {"MinTimeBetweenCollisions", 0.04},
               {"DefaultCollisionParticles", fxRef("Debris")},
+              // Hard hits flash and throw a shower; scraping along (little speed into the surface) sprays a few.
               {"CollisionParticlesList",
                json::array({{{"Particles", fxRef("Sparks")}, {"CollisionLayer", hard}, {"MinMagnitudeCollision", 2.5},
-                             {"MaxMagnitudeCollision", "Infinity"}}})},
+                             {"MaxMagnitudeCollision", "Infinity"}},
+                            {{"Particles", fxRef("ScrapeSparks")}, {"CollisionLayer", hard}, {"MinMagnitudeCollision", 0},
+                             {"MaxMagnitudeCollision", 2.5}}})},
               {"TrailRef", fxRef("SkidMark")},
               {"ExhaustParticles", json::array({fxRef("Exhaust_R"), fxRef("Exhaust_L")})},
               {"BackFireParticles", json::array({fxRef("BackFire_R"), fxRef("BackFire_L")})},
@@ -210,17 +235,19 @@ void AddEffects(const Rig& r, json& car) {
       light["IsSoftSwitch"] = true;
       light["OnLightMaterial"] = "materials/car/lamp_head.json";
       light["Intensity"] = 1.6;
-      lightChild(json::array({0, 0, 0.05}), json::array({5, 0, 0}),
-                 {{"lightType", "Spot"}, {"color", json::array({1.0, 0.95, 0.85})}, {"intensity", 3.5}, {"range", 45},
-                  {"spotAngle", 62}, {"innerSpotAngle", 34}});
+      // The beam meets the road at a grazing angle, so it needs the intensity of a strong lamp.
+      lightChild(json::array({0, 0, 0.05}), json::array({3, 0, 0}),
+                 {{"lightType", "Spot"}, {"color", json::array({1.0, 0.95, 0.85})}, {"intensity", 8}, {"range", 50},
+                  {"spotAngle", 70}, {"innerSpotAngle", 40}});
     } else if (type == "Brake") {
       light["OnLightMaterial"] = "materials/car/lamp_brake_on.json";
-      lightChild(json::array({0, -0.1, rearLamp ? -0.35 : 0.35}), json::array({0, 0, 0}),
-                 {{"lightType", "Point"}, {"color", json::array({1.0, 0.08, 0.04})}, {"intensity", 1.6}, {"range", 4}});
+      // Behind and below the lens: it reddens the road more than the car's own tail.
+      lightChild(json::array({0, -0.7, rearLamp ? -1.2 : 1.2}), json::array({0, 0, 0}),
+                 {{"lightType", "Point"}, {"color", json::array({1.0, 0.08, 0.04})}, {"intensity", 0.6}, {"range", 3.2}});
     } else if (type == "Reverse") {
       light["OnLightMaterial"] = "materials/car/lamp_reverse_on.json";
-      lightChild(json::array({0, -0.1, rearLamp ? -0.4 : 0.4}), json::array({0, 0, 0}),
-                 {{"lightType", "Point"}, {"color", json::array({1.0, 0.97, 0.9})}, {"intensity", 1.4}, {"range", 6}});
+      lightChild(json::array({0, -0.55, rearLamp ? -1.0 : 1.0}), json::array({0, 0, 0}),
+                 {{"lightType", "Point"}, {"color", json::array({1.0, 0.97, 0.9})}, {"intensity", 0.9}, {"range", 5}});
     } else {
       light["OnLightMaterial"] = "materials/car/lamp_indicator_on.json";
     }
