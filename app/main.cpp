@@ -9,6 +9,8 @@
 //   3. Present the frame to the window; save a requested screenshot.
 //   4. Hold to Application::targetFrameRate (windowed only).
 #include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <SDL.h>
 
 #include <chrono>
@@ -22,11 +24,14 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/audio/AudioSystem.h"
+#include "core/DriveReport.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Window.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UISystem.h"
@@ -69,6 +74,10 @@ int main(int argc, char** argv) {
   app.add_option("--frames", frames, "run this many frames, then quit")->check(CLI::Range(1, 1 << 30));
   app.add_option("--seconds", seconds, "run this many seconds of game time, then quit")->check(CLI::Range(0.001f, 1e7f));
   app.add_option("--screenshot", screenshot, "save the last frame as a PNG at this path when the run ends");
+  std::string drive, report, quality;
+  app.add_option("--quality", quality, "quality level (Low, Medium, High, Ultra)");
+  app.add_option("--drive", drive, "replay this JSON timeline of inputs through the player's input reader");
+  app.add_option("--report", report, "write JSON telemetry of the player's car (every fixed step) to this file");
   app.add_flag("--mobile", mobile, "behave as the mobile platform (touch controls, mobile menus)");
   app.add_option("--data-dir", dataDir, "folder of the saved game (default: $CRUMPLE_DATA_DIR or ~/.local/share/crumple)");
   app.add_option("--seed", seed, "seed of the game's random source");
@@ -103,7 +112,7 @@ int main(int argc, char** argv) {
     headless = true;
     std::printf("crumple: no display found; running headless (offscreen rendering)\n");
   }
-  if (headless && frames < 0 && seconds < 0.f) {
+  if (headless && frames < 0 && seconds < 0.f && drive.empty()) {
     frames = 300;
     std::printf("crumple: headless run of %d frames (set --frames or --seconds for another length)\n", frames);
   }
@@ -122,7 +131,7 @@ int main(int argc, char** argv) {
     std::printf("crumple: cannot open a window (%s); running headless (offscreen rendering)\n", error.c_str());
     headless = wo.headless = true;
     engine::Application::SetHeadless(true);
-    if (frames < 0 && seconds < 0.f) frames = 300;
+    if (frames < 0 && seconds < 0.f && drive.empty()) frames = 300;
     window = engine::Window::Open(wo, error);
   }
   if (!window) {
@@ -142,6 +151,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "crumple: the renderer cannot start: %s\n", error.c_str());
       return 3;
     }
+    // Quality: as asked, else the engine's default (High). Headless runs draw only the frame they keep.
+    if (!quality.empty()) {
+      auto names = engine::QualitySettings::names();
+      auto it = std::find(names.begin(), names.end(), quality);
+      if (it == names.end()) {
+        std::fprintf(stderr, "crumple: --quality \"%s\" is not one of the quality levels\n", quality.c_str());
+        return 2;
+      }
+      engine::QualitySettings::SetQualityLevel(static_cast<int>(it - names.begin()));
+    }
     engine::InputSystem* input = engine::InputSystem::Install(runtime, assets + "/input.json", error);
     if (!input) {
       std::fprintf(stderr, "crumple: %s\n", error.c_str());
@@ -149,6 +168,18 @@ int main(int argc, char** argv) {
     }
     input->SetScreenSize(window->width(), window->height());
     input->SetSimulateTouchWithMouse(mobile);
+    engine::InputScript* script = nullptr;
+    if (!drive.empty()) {
+      auto loaded = engine::InputScript::Load(drive, *input, error);
+      if (!loaded) {
+        std::fprintf(stderr, "crumple: %s\n", error.c_str());
+        return 2;
+      }
+      script = &engine::InputScript::Install(runtime, std::move(loaded), *input);
+      // A drive without an end event or a run length stops after ten minutes of game time.
+      if (frames < 0 && seconds < 0.f) seconds = 600.f;
+    }
+    kit::DriveReport* telemetry = report.empty() ? nullptr : &kit::DriveReport::Install(runtime, report);
     engine::ui::UISystem::Install(runtime);  // after input (it routes this frame's pointers) and the renderer
     engine::AudioSystem::Settings audioSettings;
     // Headless runs mix through the loopback device at game pace; with --audio-capture the mix is kept.
@@ -164,6 +195,9 @@ int main(int argc, char** argv) {
       scene = runtime.buildList().front();
     }
     if (!runtime.LoadSceneNow(scene, &error)) return 2;  // the runtime has logged what is wrong, in one line
+    // Headless, only the kept frame is drawn (software rendering is slow); every frame is still culled,
+    // so what the game sees of visibility is the same either way.
+    if (headless) renderer.setDrawing(false);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -204,13 +238,23 @@ int main(int argc, char** argv) {
         else engine::Log::Error("screenshot: {}", error);
       }
       if (runtime.quitRequested()) break;
+      if (script && script->finished()) break;
       if (frames > 0 && runtime.time().frameCount >= static_cast<uint64_t>(frames)) break;
       if (seconds > 0.f && runtime.time().time >= static_cast<double>(seconds) - 1e-6) break;
       int target = engine::Application::targetFrameRate();
       if (!headless && target > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
     }
+    if (telemetry) {
+      if (telemetry->Write(runtime.StateHash(), scene, seed)) std::printf("crumple: report written to %s\n", report.c_str());
+      else code = 4;
+    }
     runtime.Quit();
     if (!screenshot.empty()) {
+      if (headless) {
+        // The kept frame at the quality asked for (or High): draw it once more, without stepping the game.
+        renderer.setDrawing(true);
+        renderer.Render();
+      }
       if (renderer.SaveScreenshot(screenshot, error)) {
         std::printf("crumple: screenshot saved to %s\n", screenshot.c_str());
       } else {

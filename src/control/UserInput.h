@@ -9,7 +9,12 @@
 #include "control/ICarControl.h"
 #include "control/InitializePlayer.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+
+namespace engine::ui {
+class Button;
+}  // namespace engine::ui
 
 namespace kit {
 
@@ -54,6 +59,13 @@ class UserInput : public InitializePlayer, public ICarControl {
   static void Reflect(engine::Fields<UserInput>& f);
 
  private:
+  void BindMobileButtons(bool bind);
+
+  struct MobileListener {
+    engine::Ref<engine::ui::Button> button;
+    engine::ListenerId id;
+  };
+  std::vector<MobileListener> mobileListeners_;
   float horizontal_ = 0.f, acceleration_ = 0.f, brakeReverse_ = 0.f, pitch_ = 0.f;
   bool handBrake_ = false, boost_ = false;
 };

@@ -1,14 +1,25 @@
 #include "core/KitTypes.h"
 
+#include "camera/CameraController.h"
+#include "camera/LookAtComponent.h"
+#include "control/CustomButton.h"
 #include "control/InitializePlayer.h"
+#include "control/MobileButtonsPanel.h"
+#include "control/MobileUI.h"
 #include "control/PlayerController.h"
 #include "control/UserInput.h"
+#include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/ResourcesSettings.h"
 #include "core/Settings.h"
 #include "damage/DamageableObject.h"
 #include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
+#include "display/CarStateUI.h"
+#include "display/DisappearingText.h"
+#include "display/Menu.h"
+#include "display/QualitySwitch.h"
+#include "display/TargetFrameSwitch.h"
 #include "effects/CarLighting.h"
 #include "effects/CarSFX.h"
 #include "effects/CarVFX.h"
@@ -35,6 +46,7 @@ void RegisterKitTypes() {
       .Resource<GameSettings>("GameSettings")
       .Resource<ResourcesSettings>("ResourcesSettings")
       .Component<VehicleController>("VehicleController")
+      .Component<GameController>("GameController")
       .Component<CarController>("CarController")
       .Component<TrailerController>("TrailerController")
       .Component<Wheel>("Wheel")
@@ -53,7 +65,17 @@ void RegisterKitTypes() {
       .Component<VehicleVFX>("VehicleVFX")
       .Component<CarVFX>("CarVFX")
       .Component<LightObject>("LightObject")
-      .Component<CarLighting>("CarLighting");
+      .Component<CarLighting>("CarLighting")
+      .Component<CameraController>("CameraController")
+      .Component<LookAtComponent>("LookAtComponent")
+      .Component<CustomButton>("CustomButton")
+      .Component<MobileUI>("MobileUI")
+      .Component<MobileButtonsPanel>("MobileButtonsPanel")
+      .Component<Menu>("Menu")
+      .Component<TargetFrameSwitch>("TargetFrameSwitch")
+      .Component<QualitySwitch>("QualitySwitch")
+      .Component<DisappearingText>("DisappearingText")
+      .Component<CarStateUI>("CarStateUI");
 }
 
 }  // namespace kit

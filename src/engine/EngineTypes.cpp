@@ -22,7 +22,9 @@
 #include "engine/physics/Terrain.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/physics/TerrainGenerator.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/TerrainRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
@@ -34,11 +36,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine {
 
@@ -100,6 +105,7 @@ std::shared_ptr<Asset> LoadInlineTerrainData(const Json& spec, Assets&, std::str
     int res = spec.value("alphamapResolution", data->alphamapResolution());
     int layers = spec.value("alphamapLayers", data->alphamapLayers());
     data->SetAlphamapLayout(res, layers);
+    if (spec.contains("generate") && !TerrainGenerator::Generate(*data, spec["generate"], error)) return nullptr;
     if (spec.contains("alphamaps") && !data->SetAlphamaps(spec["alphamaps"].get<std::vector<float>>())) {
       error = "terrain alphamaps: expected " + std::to_string(data->alphamaps().size()) +
               " weights (resolution squared times layers)";
@@ -125,6 +131,7 @@ void RegisterEngineTypes() {
   Registry::Get().Component<HingeJoint>("HingeJoint");
   Registry::Get().Component<ConfigurableJoint>("ConfigurableJoint");
   Registry::Get().Component<Terrain>("Terrain");
+  Registry::Get().Component<TerrainRenderer>("TerrainRenderer");
   Assets::RegisterLoader<TerrainData>(LoadInlineTerrainData);
   Assets::RegisterLoader<Mesh>(LoadInlineMesh);
   Registry::Get().Component<AudioSource>("AudioSource");
@@ -151,6 +158,9 @@ void RegisterEngineTypes() {
   Registry::Get().Component<ui::Button>("Button");
   Registry::Get().Component<ui::Shadow>("Shadow");
   Registry::Get().Component<ui::Outline>("Outline");
+  Registry::Get().Component<ui::HorizontalLayoutGroup>("HorizontalLayoutGroup");
+  Registry::Get().Component<ui::VerticalLayoutGroup>("VerticalLayoutGroup");
+  Registry::Get().Component<ui::GridLayoutGroup>("GridLayoutGroup");
   Assets::RegisterLoader<ui::Font>(ui::Font::LoadAsset);
 }
 

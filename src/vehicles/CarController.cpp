@@ -169,18 +169,8 @@ void CarController::TransmissionStep(float dt) {
   } else {
     float base = currentAcceleration_ * CurrentMotorTorque() * maxMotorTorque_ * ratio;
     if (ChangeGearTimer > 0.f) base = 0.f;
-    float wheelLimit = ratio != 0.f ? engineRPM_ / ratio : 0.f;
-    float margin = ratio != 0.f ? std::fabs(400.f / ratio) : 0.f;
-    for (const auto& w : DriveWheels_) {
-      if (!w) continue;
-      float torque = base;
-      float rpm = w->RPM();
-      if (wheelLimit != 0.f && wheelLimit * rpm >= 0.f) {
-        float k = std::fabs(rpm) / (margin + std::fabs(wheelLimit));
-        if (k >= 1.f) torque = base * (1.f - k);  // zero at the limit, opposing beyond it
-      }
-      w->SetMotorTorque(torque, false);
-    }
+    for (const auto& w : DriveWheels_)
+      if (w) w->SetMotorTorque(LimitedWheelTorque(base, engineRPM_, ratio, w->RPM()), false);
   }
 
   if (ChangeGearTimer > 0.f) ChangeGearTimer -= dt;
@@ -226,6 +216,16 @@ void CarController::TransmissionStep(float dt) {
   }
   if (next == 6 && VehicleDirection() != 0) return;
   if (Approximately(currentAcceleration_, 0.f)) SetCurrentGear(0);
+}
+
+float CarController::LimitedWheelTorque(float base, float engineRpm, float ratio, float wheelRpm) {
+  float wheelLimit = ratio != 0.f ? engineRpm / ratio : 0.f;
+  float margin = ratio != 0.f ? std::fabs(400.f / ratio) : 0.f;
+  if (wheelLimit != 0.f && wheelLimit * wheelRpm >= 0.f) {
+    float k = std::fabs(wheelRpm) / (margin + std::fabs(wheelLimit));
+    if (k >= 1.f) return base * (1.f - k);  // zero at the limit, opposing beyond it
+  }
+  return base;
 }
 
 void CarController::BrakeStep() {

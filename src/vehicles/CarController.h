@@ -77,6 +77,10 @@ class CarController : public VehicleController {
   TrailerController* NearestTrailer() const;
   TrailerController* ConnectedTrailer() const;
 
+  /// The drive torque one wheel gets from `base` (throttle × torque × ratio) by the wheel-speed limiter:
+  /// full below engineRpm / ratio (+ a margin of 400 / ratio rpm), zero at it, opposing beyond it.
+  static float LimitedWheelTorque(float base, float engineRpm, float ratio, float wheelRpm);
+
   void NextGear();
   void PrevGear();
   virtual void TryConnectDisconnectTrailer();

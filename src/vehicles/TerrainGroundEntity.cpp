@@ -21,6 +21,9 @@ void TerrainGroundEntity::Awake() {
   Terrain = GetComponent<engine::Terrain>();
   TerrainData = Terrain ? Terrain->terrainData : nullptr;
   TerrainPos = transform().position();
+  // There is no editor to cache the dominant layers ahead of time: a terrain authored without them
+  // (a generated one) caches them as it wakes.
+  if (DominateTextures.empty() && TerrainData) CacheDominantTextures();
 }
 
 const GroundConfigPtr& TerrainGroundEntity::GetGroundConfig(const engine::Vector3& position) {

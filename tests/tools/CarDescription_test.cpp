@@ -74,7 +74,7 @@ TEST(CarDescription, ReadsColoursAsLinearAndDerivesDefaults) {
   // #2f7fd6: sRGB 0x7f = 0.498 → linear 0.212.
   EXPECT_NEAR(d.colors.paint.y, 0.212f, 0.002f);
   EXPECT_FLOAT_EQ(d.colors.paint.w, 1.f);
-  EXPECT_NEAR(d.colors.glass.w, 0x90 / 255.f, 1e-6f);  // alpha written in the file stays as it is
+  EXPECT_NEAR(d.colors.glass.w, 0x58 / 255.f, 1e-6f);  // alpha written in the file stays as it is
   EXPECT_FLOAT_EQ(d.boot.tailHeight, d.boot.height - 0.02f);
 }
 

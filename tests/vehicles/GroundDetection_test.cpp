@@ -73,9 +73,10 @@ TEST_F(GroundDetectionTest, TerrainAnswersFromItsDominantLayers) {
   ASSERT_NE(field, nullptr);
   auto* terrain = field->GetComponent<kit::TerrainGroundEntity>();
   ASSERT_NE(terrain, nullptr);
-  EXPECT_EQ(terrain->GetGroundConfig({10, 0, 10}).get(), terrain->DefaultConfig.get());  // nothing cached yet
-  terrain->CacheDominantTextures();
+  // Authored without a cache, the terrain cached its dominant layers as it woke.
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Dominant textures cached"));
+  EXPECT_FALSE(terrain->DominateTextures.empty());
+  terrain->CacheDominantTextures();
   EXPECT_FLOAT_EQ(terrain->StepX, 50.f);
   EXPECT_FLOAT_EQ(terrain->StepZ, 50.f);
   EXPECT_EQ(terrain->DominateTextures, (std::vector<uint8_t>{0, 1, 1, 2}));  // [x][z]: all-zero, 1, tie → 1, 2

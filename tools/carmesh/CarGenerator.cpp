@@ -693,7 +693,7 @@ MeshData Builder::Lining() const {
   for (const GlassDef& g : plan_.glass) addFrom(g.fn);
   for (int f : doorFns_) addFrom(f);
   addFrom(trunkFn_);
-  fns.push_back({[](const SurfacePoint& p) { return p.F(2.8) - p.s; }, {0}});
+  // The lining runs all round the cabin (floor, sides, roof); the windows, doors, arches and boot are cut out.
   const size_t cuts = fns.size();
 
   double zBack = d_.boot.shape == BootShape::Hatch ? S.zTailFace : std::max(S.zRearBase - 0.05, S.zTailFace);

@@ -24,7 +24,9 @@ json BuildBody(const Rig& r) {
     std::string kind = m.at("kind").get<std::string>();
     if (kind != "part" && kind != "glass" && kind != "lamp") continue;
     if (!m.at("parent").is_null()) continue;
-    partNodes[name] = {{"name", name}, {"position", Vec(m.at("pivot"))}, {"components", MeshComponents(r.M(name), m.at("primitives"))},
+    // Glass and lamps are thin and sit on the body: they cast no shadow of their own (fewer draws).
+    bool shadows = kind == "part";
+    partNodes[name] = {{"name", name}, {"position", Vec(m.at("pivot"))}, {"components", MeshComponents(r.M(name), m.at("primitives"), shadows)},
                        {"children", json::array()}};
   }
   for (const auto& [name, m] : r.meshes) {
@@ -33,7 +35,7 @@ json BuildBody(const Rig& r) {
     auto it = partNodes.find(parent);
     if (it == partNodes.end()) Fail(r.where + ": mesh \"" + name + "\" names a missing parent \"" + parent + "\"");
     it->second["children"].push_back({{"name", name}, {"position", Sub(m.at("pivot"), r.MeshOf(parent).at("pivot"))},
-                                      {"components", MeshComponents(r.M(name), m.at("primitives"))}});
+                                      {"components", MeshComponents(r.M(name), m.at("primitives"), false)}});
   }
   for (auto& [name, node] : partNodes) body["children"].push_back(node);
   body["children"].push_back({{"name", "Interior"}, {"components", MeshComponents(r.M("Interior"), r.MeshOf("Interior").at("primitives"), false)}});

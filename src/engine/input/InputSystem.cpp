@@ -45,6 +45,7 @@ InputSystem* InputSystem::Get() {
 void InputSystem::SetBindings(InputBindings bindings) {
   bindings_ = std::move(bindings);
   axes_.assign(bindings_.entries().size(), {});
+  scripted_.clear();
   reportedUnknown_.clear();
 }
 
@@ -100,7 +101,50 @@ void InputSystem::Sample(float dt) {
   const auto& entries = bindings_.entries();
   for (size_t i = 0; i < entries.size(); ++i)
     for (int p = 0; p < kInputPlayerCount; ++p) SampleAxis(entries[i], p, axes_[i][static_cast<size_t>(p)], dt);
+  for (size_t i = 0; i < scripted_.size() && i < axes_.size(); ++i) {
+    Scripted& sc = scripted_[i];
+    if (!sc.active) continue;
+    AxisState& st = axes_[i][0];
+    if (sc.isButton) {
+      st.down = sc.held && !sc.prevHeld;
+      st.up = !sc.held && sc.prevHeld;
+      st.held = sc.held;
+      st.value = st.raw = sc.held ? 1.f : 0.f;
+      sc.prevHeld = sc.held;
+    } else {
+      st.value = st.raw = sc.value;
+    }
+  }
 }
+
+void InputSystem::SetScriptedAxis(std::string_view name, float value) {
+  int i = bindings_.IndexOf(name);
+  if (i < 0) {
+    Log::Error("input: a script sets \"{}\", but no axis or button has that name", name);
+    return;
+  }
+  if (scripted_.size() < bindings_.entries().size()) scripted_.resize(bindings_.entries().size());
+  Scripted& sc = scripted_[static_cast<size_t>(i)];
+  sc.active = true;
+  sc.isButton = false;
+  sc.value = std::clamp(value, -1.f, 1.f);
+}
+
+void InputSystem::SetScriptedButton(std::string_view name, bool held) {
+  int i = bindings_.IndexOf(name);
+  if (i < 0) {
+    Log::Error("input: a script presses \"{}\", but no axis or button has that name", name);
+    return;
+  }
+  if (scripted_.size() < bindings_.entries().size()) scripted_.resize(bindings_.entries().size());
+  Scripted& sc = scripted_[static_cast<size_t>(i)];
+  if (!sc.active || !sc.isButton) sc.prevHeld = false;
+  sc.active = true;
+  sc.isButton = true;
+  sc.held = held;
+}
+
+void InputSystem::ClearScripted() { scripted_.clear(); }
 
 void InputSystem::SampleAxis(const InputAxisDefinition& d, int player, AxisState& s, float dt) {
   const Pad* pad = PlayerPad(player);

@@ -117,6 +117,25 @@ class InputSystem : public System {
   /// Window size in pixels, for flipping y and scaling touch positions. SdlInput keeps it up to date
   /// from window events; a window loop may also set it. Default 1280 x 720.
   void SetScreenSize(int widthPixels, int heightPixels);
+
+  // ---- scripted input (headless drives and tests) ----
+  /// From the next sample on, the named axis of player 0 reads `value` (smoothed and raw alike),
+  /// whatever the devices say, until cleared.
+  void SetScriptedAxis(std::string_view name, float value);
+  /// From the next sample on, the named button of player 0 is held (or not), with its pressed and
+  /// released edges, whatever the devices say, until cleared.
+  void SetScriptedButton(std::string_view name, bool held);
+  /// Back to the devices for every name.
+  void ClearScripted();
+  /// A scripted key press or release, as if it came from the keyboard (counted at the next sample).
+  void InjectKey(KeyCode key, bool down) { OnKey(key, down); }
+  /// A scripted finger on the touch screen (pixels from the bottom-left): `down` touches or moves it,
+  /// otherwise it lifts (counted at the next sample).
+  void InjectFinger(int64_t finger, Vector2 position, bool down) {
+    if (!down) OnFingerUp(kScriptedTouchDevice, finger, position);
+    else if (FindFinger(false, kScriptedTouchDevice, finger)) OnFingerMove(kScriptedTouchDevice, finger, position);
+    else OnFingerDown(kScriptedTouchDevice, finger, position);
+  }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
 
@@ -124,6 +143,7 @@ class InputSystem : public System {
   friend class SdlInput;
 
   static constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
+  static constexpr int64_t kScriptedTouchDevice = -100;  ///< no real device has this id
 
   struct Pad {
     int id = -1;  ///< the back end's id of this device
@@ -148,6 +168,12 @@ class InputSystem : public System {
     float ramp = 0.f;  ///< digital value moving toward its target (before invert)
     float value = 0.f, raw = 0.f;
     bool held = false, down = false, up = false, analogHeld = false;
+  };
+
+  struct Scripted {
+    bool active = false, isButton = false;
+    float value = 0.f;
+    bool held = false, prevHeld = false;
   };
 
   struct FrameState {
@@ -197,6 +223,7 @@ class InputSystem : public System {
   // this frame's sample
   FrameState frame_;
   std::vector<std::array<AxisState, kInputPlayerCount>> axes_;
+  std::vector<Scripted> scripted_;  // by binding index, player 0
   mutable std::unordered_set<std::string> reportedUnknown_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
+#include <cmath>
+
 #include "engine/assets/Serialize.h"
 #include "engine/physics/detail/BulletTypes.h"
 
@@ -17,9 +19,29 @@ void BoxCollider::setSize(const Vector3& s) {
 
 bool BoxCollider::BuildShape(detail::ShapeData& out, const Vector3& scale, bool) const {
   Vector3 half = glm::max(glm::abs(size_ * scale) * 0.5f, Vector3(1e-4f));
-  out.shape = std::make_unique<btBoxShape>(detail::ToBt(half));
   out.offset = btTransform(btQuaternion::getIdentity(), detail::ToBt(center_ * scale));
   out.volume = 8.f * half.x * half.y * half.z;
+  // Bullet's convex contact tests lose precision on shapes much larger than the bodies touching them:
+  // a car's hull on a road box kilometres long gets false contacts that throw it about. Long boxes
+  // (roads, floors) are therefore built from tiles of at most kTile metres; rays against them stay
+  // exact (see detail/ExactRay).
+  constexpr float kTile = 100.f;
+  int nx = static_cast<int>(std::ceil(2.f * half.x / kTile)), nz = static_cast<int>(std::ceil(2.f * half.z / kTile));
+  if (nx * nz <= 1 || nx * nz > 4096) {
+    out.shape = std::make_unique<btBoxShape>(detail::ToBt(half));
+    return true;
+  }
+  auto compound = std::make_unique<btCompoundShape>(true, nx * nz);
+  compound->setUserIndex(detail::kTiledBoxShape);
+  const float tx = half.x / static_cast<float>(nx), tz = half.z / static_cast<float>(nz);
+  for (int i = 0; i < nx; ++i)
+    for (int k = 0; k < nz; ++k) {
+      auto tile = std::make_unique<btBoxShape>(btVector3(tx, half.y, tz));
+      btVector3 at(-half.x + tx * (2.f * static_cast<float>(i) + 1.f), 0.f, -half.z + tz * (2.f * static_cast<float>(k) + 1.f));
+      compound->addChildShape(btTransform(btQuaternion::getIdentity(), at), tile.get());
+      out.inner.push_back(std::move(tile));
+    }
+  out.shape = std::move(compound);
   return true;
 }
 

@@ -57,6 +57,10 @@ class RenderSystem : public System {
   int height() const;
 
   void Render() override;
+  /// While off, Render() only culls (the visibility flags stay right) and draws nothing: headless runs
+  /// draw just the frame they keep.
+  void setDrawing(bool on) { drawing_ = on; }
+  bool drawing() const { return drawing_; }
   void EndOfFrame() override;
 
   /// The last frame, RGBA8, rows from the top. False without a device.
@@ -79,6 +83,7 @@ class RenderSystem : public System {
   std::unique_ptr<Device> device_;
   RenderStats stats_;
   std::vector<RenderOverlay*> overlays_;
+  bool drawing_ = true;
 };
 
 }  // namespace engine

@@ -24,12 +24,6 @@ void AddId(std::vector<int>& v, int id) {
 void RemoveId(std::vector<int>& v, int id) { v.erase(std::remove(v.begin(), v.end(), id), v.end()); }
 }  // namespace
 
-void ColorBlock::Reflect(Fields<ColorBlock>& f) {
-  f("normalColor", &ColorBlock::normalColor)("highlightedColor", &ColorBlock::highlightedColor)(
-      "pressedColor", &ColorBlock::pressedColor)("disabledColor", &ColorBlock::disabledColor)(
-      "colorMultiplier", &ColorBlock::colorMultiplier)("fadeDuration", &ColorBlock::fadeDuration);
-}
-
 void Selectable::Reflect(Fields<Selectable>& f) {
   f("interactable", &Selectable::interactable)("transition", &Selectable::transition)("colors", &Selectable::colors)(
       "targetGraphic", &Selectable::targetGraphic);

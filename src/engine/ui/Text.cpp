@@ -9,14 +9,6 @@
 #include "engine/ui/RectTransform.h"
 
 template <>
-struct engine::EnumNames<engine::ui::TextAnchor> {
-  using A = engine::ui::TextAnchor;
-  static constexpr std::pair<A, const char*> values[] = {
-      {A::UpperLeft, "UpperLeft"},     {A::UpperCenter, "UpperCenter"},   {A::UpperRight, "UpperRight"},
-      {A::MiddleLeft, "MiddleLeft"},   {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
-      {A::LowerLeft, "LowerLeft"},     {A::LowerCenter, "LowerCenter"},   {A::LowerRight, "LowerRight"}};
-};
-template <>
 struct engine::EnumNames<engine::ui::HorizontalWrapMode> {
   static constexpr std::pair<engine::ui::HorizontalWrapMode, const char*> values[] = {
       {engine::ui::HorizontalWrapMode::Wrap, "Wrap"}, {engine::ui::HorizontalWrapMode::Overflow, "Overflow"}};

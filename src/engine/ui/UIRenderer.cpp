@@ -9,6 +9,7 @@
 #include "engine/render/RenderOverlay.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/BuiltinShaders.h"
+#include "engine/render/gl/GlObjects.h"
 
 namespace engine::ui {
 
@@ -32,9 +33,10 @@ void main() {
 }
 )";
 
-// Images: texel × colour. Glyphs: the atlas alpha is a distance field, 0.5 on the outline; the edge is
-// smoothed over about one screen pixel (fwidth), so glyphs stay sharp at any size; an outline band of
-// vParams.y distance units lies outside it.
+// Images: texel × colour. Glyphs (built with UI_GLYPHS): the atlas alpha is a distance field, 0.5 on
+// the outline; the edge is smoothed over about one screen pixel (fwidth), so glyphs stay sharp at any
+// size; an outline band of vParams.y distance units lies outside it. Two programs rather than one
+// branch: a software rasterizer shades both sides of a branch.
 const char* const kUiFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
@@ -44,78 +46,43 @@ uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
   vec4 t = texture(uTex, vUV);
-  if (vParams.x < 0.5) {
-    fragColor = t * vColor;
+#ifdef UI_GLYPHS
+  float d = t.a;
+  float w = max(fwidth(d) * 0.7, 1e-4);
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  if (vParams.y > 0.0) {
+    float outer = smoothstep(0.5 - vParams.y - w, 0.5 - vParams.y + w, d);
+    vec4 c = mix(vOutline, vColor, fill);
+    fragColor = vec4(c.rgb, c.a * outer);
   } else {
-    float d = t.a;
-    float w = max(fwidth(d) * 0.7, 1e-4);
-    float fill = smoothstep(0.5 - w, 0.5 + w, d);
-    if (vParams.y > 0.0) {
-      float outer = smoothstep(0.5 - vParams.y - w, 0.5 - vParams.y + w, d);
-      vec4 c = mix(vOutline, vColor, fill);
-      fragColor = vec4(c.rgb, c.a * outer);
-    } else {
-      fragColor = vec4(vColor.rgb, vColor.a * fill);
-    }
+    fragColor = vec4(vColor.rgb, vColor.a * fill);
   }
+#else
+  fragColor = t * vColor;
+#endif
   if (fragColor.a <= 0.002) discard;
 }
 )";
 
-namespace {
-
-GLuint Compile(GLenum type, const char* body, std::string& error) {
-  GLuint s = glCreateShader(type);
-  const char* parts[] = {gl::Preamble(RenderOverlay::UsesGles()), body};
-  glShaderSource(s, 2, parts, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = fmt::format("the UI {} shader does not compile: {}", type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-}  // namespace
 
 UIRenderer::~UIRenderer() {
-  for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
   if (white_) glDeleteTextures(1, &white_);
   if (ebo_) glDeleteBuffers(1, &ebo_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (program_) glDeleteProgram(program_);
+  for (Program& p : programs_)
+    if (p.id) glDeleteProgram(p.id);
 }
 
 bool UIRenderer::Init(std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kUiVertex, error);
-  if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kUiFragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
+  for (int glyphs = 0; glyphs < 2; ++glyphs) {
+    const char* defines = glyphs ? "#define UI_GLYPHS 1\n" : "";
+    Program& p = programs_[glyphs];
+    p.id = gl::BuildProgram(RenderOverlay::UsesGles(), defines, kUiVertex, kUiFragment, glyphs ? "UI glyph" : "UI image", error);
+    if (!p.id) return false;
+    p.toClip = glGetUniformLocation(p.id, "uToClip");
+    p.tex = glGetUniformLocation(p.id, "uTex");
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    error = fmt::format("the UI shader does not link: {}", log);
-    return false;
-  }
-  locToClip_ = glGetUniformLocation(program_, "uToClip");
-  locTex_ = glGetUniformLocation(program_, "uTex");
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -151,42 +118,15 @@ bool UIRenderer::Init(std::string& error) {
 }
 
 unsigned UIRenderer::TextureFor(const std::shared_ptr<Texture>& tex) {
-  if (!tex || tex->width() <= 0 || tex->height() <= 0) return white_;
-  GpuTexture& g = textures_[tex.get()];
-  bool sameOwner = !g.owner.expired() && g.owner.lock() == tex;
-  if (sameOwner && g.version == tex->version() && g.id) return g.id;
-  g.owner = tex;
-  g.version = tex->version();
-  if (!g.id) glGenTextures(1, &g.id);
-  glBindTexture(GL_TEXTURE_2D, g.id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
-  bool mips = tex->filterMode == FilterMode::Trilinear;
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-  GLint mag = tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : mag);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-  GLint wrap = tex->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  return g.id;
+  GLuint id = textures_.Get(tex);
+  return id ? id : white_;
 }
 
-void UIRenderer::Sweep() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.owner.expired()) {
-      glDeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
+void UIRenderer::Sweep() { textures_.Sweep(); }
 
 void UIRenderer::Begin(const Matrix4x4& toClip, bool depthTest) {
-  glUseProgram(program_);
-  glUniformMatrix4fv(locToClip_, 1, GL_FALSE, glm::value_ptr(toClip));
-  glUniform1i(locTex_, 0);
+  toClip_ = toClip;
+  current_ = -1;
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_CULL_FACE);
   if (depthTest) {
@@ -202,8 +142,16 @@ void UIRenderer::Begin(const Matrix4x4& toClip, bool depthTest) {
 }
 
 void UIRenderer::Draw(const std::vector<UIMesh::Vertex>& vertices, const std::vector<uint32_t>& indices,
-                      const std::shared_ptr<Texture>& texture) {
+                      const std::shared_ptr<Texture>& texture, bool glyphs) {
   if (indices.empty()) return;
+  int want = glyphs ? 1 : 0;
+  if (current_ != want) {
+    const Program& p = programs_[want];
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.toClip, 1, GL_FALSE, glm::value_ptr(toClip_));
+    glUniform1i(p.tex, 0);
+    current_ = want;
+  }
   glBindTexture(GL_TEXTURE_2D, TextureFor(texture));
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UIMesh::Vertex)), vertices.data(), GL_STREAM_DRAW);

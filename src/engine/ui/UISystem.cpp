@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIRenderer.h"
@@ -104,6 +105,8 @@ void UISystem::UpdateLayout() {
     canvas->ApplyRootPose();
     auto sync = [](GameObject& g) {
       if (const RectTransform* r = g.GetComponent<RectTransform>()) r->Refresh();
+      for (const LayoutGroup* l : g.GetComponents<LayoutGroup>())
+        if (l->enabled()) l->Arrange();  // before the children are laid out
       return true;
     };
     VisitLive(canvas->gameObject(), sync);
@@ -127,11 +130,11 @@ void UISystem::DrawCanvas(const Canvas& canvas, const Matrix4x4& toClip, bool de
   std::vector<UIMesh::Vertex> verts;
   std::vector<uint32_t> indices;
   std::shared_ptr<Texture> batchTexture;
-  bool batchStarted = false;
+  bool batchStarted = false, batchGlyphs = false;
   UIMesh mesh;
   renderer_->Begin(toClip, depthTest);
   auto flush = [&] {
-    renderer_->Draw(verts, indices, batchTexture);
+    renderer_->Draw(verts, indices, batchTexture, batchGlyphs);
     verts.clear();
     indices.clear();
   };
@@ -141,8 +144,10 @@ void UISystem::DrawCanvas(const Canvas& canvas, const Matrix4x4& toClip, bool de
     g.BuildMesh(mesh, alpha);
     if (mesh.empty()) return;
     std::shared_ptr<Texture> tex = g.mainTexture();
-    if (batchStarted && tex != batchTexture) flush();
+    bool glyphs = g.usesDistanceField();
+    if (batchStarted && (tex != batchTexture || glyphs != batchGlyphs)) flush();
     batchTexture = std::move(tex);
+    batchGlyphs = glyphs;
     batchStarted = true;
     const Matrix4x4& m = g.transform().localToWorldMatrix();
     auto base = static_cast<uint32_t>(verts.size());

@@ -501,3 +501,32 @@ TEST_F(InputTest, MouseActsAsOneFinger) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripted input replaces the devices for the names it sets, with proper edges, until cleared.
+TEST(ScriptedInputTest, AxesAndButtonsReadTheScriptWithEdges) {
+  engine::Runtime runtime;
+  std::string error;
+  engine::InputSystem* input =
+      engine::InputSystem::Install(runtime, std::string(CRUMPLE_SOURCE_ASSETS) + "/input.json", error, {false, false});
+  ASSERT_NE(input, nullptr) << error;
+  input->SetScriptedAxis("Vertical", 0.6f);
+  input->SetScriptedButton("HandBrake", true);
+  runtime.Frame(1.f / 60.f);
+  EXPECT_FLOAT_EQ(engine::Input::GetAxis("Vertical"), 0.6f) << "no ramp: the script is the input";
+  EXPECT_TRUE(engine::Input::GetButton("HandBrake"));
+  EXPECT_TRUE(engine::Input::GetButtonDown("HandBrake"));
+  runtime.Frame(1.f / 60.f);
+  EXPECT_TRUE(engine::Input::GetButton("HandBrake"));
+  EXPECT_FALSE(engine::Input::GetButtonDown("HandBrake"));
+  input->SetScriptedButton("HandBrake", false);
+  runtime.Frame(1.f / 60.f);
+  EXPECT_FALSE(engine::Input::GetButton("HandBrake"));
+  EXPECT_TRUE(engine::Input::GetButtonUp("HandBrake"));
+  input->ClearScripted();
+  runtime.Frame(1.f / 60.f);
+  EXPECT_FLOAT_EQ(engine::Input::GetAxis("Vertical"), 0.f);
+}
+
+}  // namespace

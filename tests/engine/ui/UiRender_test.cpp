@@ -99,11 +99,12 @@ TEST_F(UiRenderTest, UiShaderBuildsInBothDialects) {
     if (gles && !esOnDesktop) continue;
     if (!gles && !epoxy_is_desktop_gl()) continue;
     std::string log;
-    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-    const char* bodies[2] = {ui::kUiVertex, ui::kUiFragment};
-    for (int i = 0; i < 2; ++i) {
-      const char* parts[] = {gl::Preamble(gles), bodies[i]};
-      glShaderSource(shaders[i], 2, parts, nullptr);
+    GLuint shaders[3] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    const char* bodies[3] = {ui::kUiVertex, ui::kUiFragment, ui::kUiFragment};
+    const char* defines[3] = {"", "", "#define UI_GLYPHS 1\n"};
+    for (int i = 0; i < 3; ++i) {
+      const char* parts[] = {gl::Preamble(gles), defines[i], bodies[i]};
+      glShaderSource(shaders[i], 3, parts, nullptr);
       glCompileShader(shaders[i]);
       GLint ok = 0;
       glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &ok);

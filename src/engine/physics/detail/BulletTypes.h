@@ -36,6 +36,9 @@ inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransf
 
 /// A collider's shape as built for Bullet, with everything the shape points into (declared in
 /// dependency order, so that the shape goes first when it is destroyed).
+/// User index of a compound that is one box collider cut into tiles (see BoxCollider::BuildShape).
+inline constexpr int kTiledBoxShape = 0x7117ed;
+
 struct ShapeData {
   std::vector<btScalar> vertices;   ///< storage behind meshInterface
   std::vector<int> indices;

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/ExactRay.h"
 
+#include "engine/physics/detail/BulletTypes.h"
+
 #include <cmath>
 
 namespace engine::detail {
@@ -81,11 +83,13 @@ void CastAgainstBoxes(btCollisionWorld::RayResultCallback& callback, const btCol
     return;
   }
   const auto* compound = static_cast<const btCompoundShape*>(shape);
+  // A tiled box is one collider: its tiles are not reported as separate children.
+  const bool tiled = compound->getUserIndex() == kTiledBoxShape;
   for (int i = 0; i < compound->getNumChildShapes(); ++i) {
     const auto* box = static_cast<const btBoxShape*>(compound->getChildShape(i));
     if (SlabCast(xf * compound->getChildTransform(i), box->getHalfExtentsWithMargin(), from, to, f, n) &&
         f <= callback.m_closestHitFraction)
-      Report(callback, object, f, n, i);
+      Report(callback, object, f, n, tiled ? -1 : i);
   }
 }
 

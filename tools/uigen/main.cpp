@@ -1,0 +1,267 @@
+// uigen: every sprite of the user interface, drawn at build time (no image file is kept in the
+// repository): panels and discs for widgets, the instrument cluster's dials, ticks and needles, the
+// damage panel's car, wheel and engine symbols, and the touch controls' icons. All white on
+// transparent; widgets tint them. Output is deterministic.
+//
+//   uigen --out DIR [--font FILE]
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Sprite.h"
+
+using namespace uigen;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+P Polar(P c, float r, float deg) { return {c.x + r * std::cos(deg * kPi / 180.f), c.y - r * std::sin(deg * kPi / 180.f)}; }
+
+/// The instrument's sweep: from 225° (lower left) clockwise over the top to -45° (lower right).
+constexpr float kSweepFrom = 225.f, kSweep = 270.f;
+
+struct Job {
+  std::string name;
+  int w, h;
+  void (*draw)(Sprite&, const std::string& font);
+};
+
+// ---- widget shapes -------------------------------------------------------------------------------
+
+void Panel(Sprite& s, const std::string&) { s.Fill(RoundRect({32, 32}, 32, 32, 20)); }          // sliced, border 24
+void Pill(Sprite& s, const std::string&) { s.Fill(RoundRect({32, 32}, 32, 32, 31.5f)); }        // sliced, border 31
+void PanelFrame(Sprite& s, const std::string&) { s.Fill(Outline(RoundRect({32, 32}, 30.5f, 30.5f, 19), 3)); }
+void Disc(Sprite& s, const std::string&) { s.Fill(Circle({128, 128}, 126)); }
+void DiscFrame(Sprite& s, const std::string&) { s.Fill(Ring({128, 128}, 122, 6)); }
+void SoftDisc(Sprite& s, const std::string&) {
+  s.Paint([](P p) {
+    float d = std::sqrt((p.x - 128) * (p.x - 128) + (p.y - 128) * (p.y - 128)) / 128.f;
+    float t = std::clamp(1.f - d, 0.f, 1.f);
+    return t * t * (3.f - 2.f * t);
+  });
+}
+void GaugeRing(Sprite& s, const std::string&) { s.Fill(Ring({256, 256}, 236, 24)); }  // radial-filled arcs
+void GaugeRingThin(Sprite& s, const std::string&) { s.Fill(Ring({256, 256}, 243, 8)); }
+void GearRing(Sprite& s, const std::string&) { s.Fill(Ring({128, 128}, 116, 12)); }
+
+void TachTicks(Sprite& s, const std::string&) {
+  P c{256, 256};
+  const int major = 8, minorPerMajor = 4;
+  for (int i = 0; i <= major * minorPerMajor; ++i) {
+    float a = kSweepFrom - kSweep * static_cast<float>(i) / static_cast<float>(major * minorPerMajor);
+    bool isMajor = i % minorPerMajor == 0;
+    bool isHalf = i % (minorPerMajor / 2) == 0;
+    float r0 = isMajor ? 178.f : isHalf ? 192.f : 200.f;
+    s.Fill(Segment(Polar(c, r0, a), Polar(c, 214.f, a), isMajor ? 4.5f : 2.f));
+  }
+}
+
+void SmallTicks(Sprite& s, const std::string&) {  // the turbo gauge: a half circle over the top
+  P c{128, 128};
+  for (int i = 0; i <= 8; ++i) {
+    float a = 180.f - 180.f * static_cast<float>(i) / 8.f;
+    s.Fill(Segment(Polar(c, i % 2 ? 100.f : 88.f, a), Polar(c, 112.f, a), i % 2 ? 2.5f : 4.f));
+  }
+  s.Fill(Sector(Ring(c, 120, 6), c, 0.f, 180.f));
+}
+
+void Needle(Sprite& s, const std::string&) {  // 24 × 200, pivot 10 px above the bottom
+  s.Fill(Polygon({{6.5f, 194}, {17.5f, 194}, {13.2f, 8}, {10.8f, 8}}, 1.5f));
+}
+
+void Hub(Sprite& s, const std::string&) {
+  s.Fill(Circle({64, 64}, 40));
+  s.Cut(Circle({64, 64}, 16));
+  s.Fill(Circle({64, 64}, 10));
+}
+
+// ---- damage panel ------------------------------------------------------------------------------------
+
+void CarTop(Sprite& s, const std::string&) {  // 128 × 256, seen from above, nose up
+  s.Fill(Outline(RoundRect({64, 128}, 50, 118, 40), 7));
+  s.Fill(Polygon({{28, 84}, {100, 84}, {90, 112}, {38, 112}}, 4), 0.9f);   // windscreen
+  s.Fill(Polygon({{38, 186}, {90, 186}, {98, 206}, {30, 206}}, 4), 0.9f);  // rear window
+}
+
+void WheelIcon(Sprite& s, const std::string&) {  // 64 × 96 tyre seen from above
+  s.Fill(RoundRect({32, 48}, 26, 44, 10));
+  for (int i = 0; i < 5; ++i) s.Cut(RoundRect({32, 16.f + 16.f * static_cast<float>(i)}, 16, 2.2f, 2));
+}
+
+void EngineIcon(Sprite& s, const std::string&) {  // the engine warning lamp's outline
+  Shape block = Polygon({{30, 44}, {86, 44}, {96, 54}, {104, 54}, {104, 46}, {116, 46}, {116, 98}, {104, 98}, {104, 88},
+                         {92, 88}, {80, 100}, {44, 100}, {36, 90}, {22, 90}, {22, 62}, {30, 62}},
+                        2);
+  s.Fill(Outline(block, 8));
+  s.Fill(Segment({46, 30}, {74, 30}, 5));
+  s.Fill(Segment({60, 30}, {60, 44}, 4));
+  s.Fill(Segment({10, 62}, {10, 90}, 4));
+  s.Fill(Segment({10, 76}, {22, 76}, 4));
+}
+
+// ---- touch control icons (128 × 128) -------------------------------------------------------------
+
+void SteerLeft(Sprite& s, const std::string&) { s.Fill(Polygon({{30, 64}, {88, 26}, {88, 102}}, 8)); }
+void SteerRight(Sprite& s, const std::string&) { s.Fill(Polygon({{98, 64}, {40, 26}, {40, 102}}, 8)); }
+void ChevronUp(Sprite& s, const std::string&) {
+  s.Fill(Segment({32, 78}, {64, 46}, 9));
+  s.Fill(Segment({64, 46}, {96, 78}, 9));
+}
+void ChevronDown(Sprite& s, const std::string&) {
+  s.Fill(Segment({32, 50}, {64, 82}, 9));
+  s.Fill(Segment({64, 82}, {96, 50}, 9));
+}
+
+void PedalGas(Sprite& s, const std::string&) {  // tall, narrow, ribbed
+  s.Fill(RoundRect({64, 64}, 26, 54, 12));
+  for (int i = 0; i < 6; ++i) s.Cut(RoundRect({64, 26.f + 15.f * static_cast<float>(i)}, 15, 2.5f, 2.5f));
+}
+
+void PedalBrake(Sprite& s, const std::string&) {  // wide, ribbed
+  s.Fill(RoundRect({64, 64}, 46, 36, 12));
+  for (int i = 0; i < 4; ++i) s.Cut(RoundRect({64, 42.f + 15.f * static_cast<float>(i)}, 32, 2.5f, 2.5f));
+}
+
+void Boost(Sprite& s, const std::string&) {  // a lightning bolt
+  s.Fill(Polygon({{74, 8}, {30, 72}, {60, 72}, {50, 120}, {98, 52}, {68, 52}}, 3));
+}
+
+void HandBrake(Sprite& s, const std::string& font) {  // (P) in a circle with brackets
+  P c{64, 64};
+  s.Fill(Ring(c, 34, 8));
+  s.Fill(Sector(Ring(c, 52, 8), c, 140.f, 220.f));
+  s.Fill(Sector(Ring(c, 52, 8), c, -40.f, 40.f));
+  s.Text(font, "P", 44, 64, 64);
+}
+
+void Lights(Sprite& s, const std::string&) {  // headlamp with beams
+  s.Fill(Sector(Circle({58, 64}, 34), {58, 64}, 90.f, 270.f));
+  s.Fill(RoundRect({62, 64}, 8, 34, 4));
+  for (int i = 0; i < 5; ++i) {
+    float y = 34.f + 15.f * static_cast<float>(i);
+    s.Fill(Segment({80, y}, {114, y + 6}, 4.5f));
+  }
+}
+
+void Arrow(Sprite& s, bool left) {
+  float d = left ? 1.f : -1.f;
+  s.Fill(Polygon({{64 - 44 * d, 64}, {64 - 4 * d, 26}, {64 - 4 * d, 102}}, 4));
+  s.Fill(RoundRect({64 + 18 * d, 64}, 28, 14, 4));
+}
+void IndicatorLeft(Sprite& s, const std::string&) { Arrow(s, true); }
+void IndicatorRight(Sprite& s, const std::string&) { Arrow(s, false); }
+
+void Hazard(Sprite& s, const std::string&) {
+  s.Fill(Outline(Polygon({{64, 14}, {116, 106}, {12, 106}}, 6), 10));
+  s.Fill(Outline(Polygon({{64, 52}, {88, 94}, {40, 94}}, 3), 7));
+}
+
+void Trailer(Sprite& s, const std::string&) {
+  s.Fill(Outline(RoundRect({76, 56}, 38, 28, 6), 9));
+  s.Fill(Circle({76, 94}, 14));
+  s.Cut(Circle({76, 94}, 5));
+  s.Fill(Segment({38, 78}, {12, 78}, 4.5f));
+  s.Fill(Circle({12, 78}, 8));
+}
+
+void CameraView(Sprite& s, const std::string&) {
+  s.Fill(RoundRect({64, 70}, 50, 34, 10));
+  s.Fill(RoundRect({52, 34}, 18, 8, 4));
+  s.Cut(Circle({64, 70}, 22));
+  s.Fill(Circle({64, 70}, 13));
+}
+
+void CircularArrow(Sprite& s, P c, float r, float from, float to, bool clockwise) {
+  s.Fill(Sector(Ring(c, r, 10), c, from, to));
+  float tip = clockwise ? from : to;
+  float dir = clockwise ? -1.f : 1.f;
+  P a = Polar(c, r, tip), out = Polar(c, r + 18, tip - 4 * dir), in = Polar(c, r - 18, tip - 4 * dir);
+  P head = Polar(c, r, tip + 22 * dir);
+  s.Fill(Polygon({out, head, in, a}, 1));
+}
+
+void Reset(Sprite& s, const std::string&) {  // upright again: a turning arrow round a car body
+  CircularArrow(s, {64, 64}, 42, 120.f, 420.f, false);
+  s.Fill(RoundRect({64, 70}, 18, 10, 4));
+  s.Fill(Polygon({{52, 60}, {76, 60}, {70, 50}, {58, 50}}, 2));
+}
+
+void Restart(Sprite& s, const std::string&) {
+  CircularArrow(s, {64, 64}, 42, 20.f, 160.f, false);
+  CircularArrow(s, {64, 64}, 42, 200.f, 340.f, false);
+}
+
+void Repair(Sprite& s, const std::string&) {  // a wrench
+  s.Fill(Segment({42, 86}, {88, 40}, 10));
+  s.Fill(Circle({92, 36}, 22));
+  s.Cut(Polygon({{92, 36}, {118, 10}, {126, 26}, {104, 48}}, 0));
+  s.Cut(Circle({92, 36}, 8));
+  s.Fill(Circle({36, 92}, 20));
+  s.Cut(Circle({36, 92}, 7));
+}
+
+void NextCar(Sprite& s, const std::string&) {
+  s.Fill(RoundRect({54, 74}, 44, 14, 7));
+  s.Fill(Polygon({{28, 62}, {40, 42}, {72, 42}, {86, 62}}, 4));
+  s.Cut(Circle({30, 90}, 12));
+  s.Cut(Circle({78, 90}, 12));
+  s.Fill(Circle({30, 90}, 8));
+  s.Fill(Circle({78, 90}, 8));
+  s.Fill(Segment({106, 48}, {118, 64}, 4.5f));
+  s.Fill(Segment({118, 64}, {106, 80}, 4.5f));
+}
+
+void MenuDots(Sprite& s, const std::string&) {
+  for (int i = 0; i < 3; ++i) s.Fill(Circle({34.f + 30.f * static_cast<float>(i), 64}, 10));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--out") out = argv[i + 1];
+    else if (a == "--font") font = argv[i + 1];
+  }
+  if (out.empty()) {
+    std::fprintf(stderr, "usage: uigen --out DIR [--font FILE]\n");
+    return 2;
+  }
+  std::filesystem::create_directories(out);
+  const Job jobs[] = {
+      {"panel", 64, 64, Panel},           {"pill", 64, 64, Pill},
+      {"panel_frame", 64, 64, PanelFrame}, {"disc", 256, 256, Disc},
+      {"disc_frame", 256, 256, DiscFrame}, {"soft_disc", 256, 256, SoftDisc},
+      {"gauge_ring", 512, 512, GaugeRing}, {"gauge_ring_thin", 512, 512, GaugeRingThin},
+      {"gear_ring", 256, 256, GearRing},   {"tach_ticks", 512, 512, TachTicks},
+      {"small_ticks", 256, 256, SmallTicks}, {"needle", 24, 200, Needle},
+      {"hub", 128, 128, Hub},              {"car_top", 128, 256, CarTop},
+      {"wheel", 64, 96, WheelIcon},        {"engine", 128, 128, EngineIcon},
+      {"steer_left", 128, 128, SteerLeft}, {"steer_right", 128, 128, SteerRight},
+      {"chevron_up", 128, 128, ChevronUp}, {"chevron_down", 128, 128, ChevronDown},
+      {"pedal_gas", 128, 128, PedalGas},   {"pedal_brake", 128, 128, PedalBrake},
+      {"boost", 128, 128, Boost},          {"handbrake", 128, 128, HandBrake},
+      {"lights", 128, 128, Lights},        {"indicator_left", 128, 128, IndicatorLeft},
+      {"indicator_right", 128, 128, IndicatorRight}, {"hazard", 128, 128, Hazard},
+      {"trailer", 128, 128, Trailer},      {"camera", 128, 128, CameraView},
+      {"reset", 128, 128, Reset},          {"restart", 128, 128, Restart},
+      {"repair", 128, 128, Repair},        {"next_car", 128, 128, NextCar},
+      {"menu_dots", 128, 128, MenuDots},
+  };
+  int failed = 0;
+  for (const Job& j : jobs) {
+    Sprite s(j.w, j.h);
+    j.draw(s, font);
+    std::string path = out + "/" + j.name + ".png";
+    if (!s.Save(path)) {
+      std::fprintf(stderr, "uigen: cannot write %s\n", path.c_str());
+      ++failed;
+    }
+  }
+  std::printf("uigen: %zu sprites in %s\n", std::size(jobs) - static_cast<size_t>(failed), out.c_str());
+  return failed ? 1 : 0;
+}
