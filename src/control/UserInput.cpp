@@ -51,8 +51,9 @@ void UserInput::Start() {
   BindMobileButtons(true);
 }
 
-// The panel's tap buttons for the bound car: reset and trailer. Each listener is remembered so that
-// destruction removes exactly what start attached.
+// The panel's tap buttons for the bound car: reset and trailer, and its headlights, indicators and
+// hazard lights when it has lamps. Each listener is remembered so that destruction removes exactly
+// what start attached.
 void UserInput::BindMobileButtons(bool bind) {
   MobileUI* panel = MobileUI::Instance();
   if (!panel) return;
@@ -73,6 +74,14 @@ void UserInput::BindMobileButtons(bool bind) {
     wire(panel->TrailerButton.get(), [this] {
       if (CarController* car = Car()) car->TryConnectDisconnectTrailer();
     });
+  }
+  if (CarLighting) {
+    wire(panel->LightsButton.get(), [this] {
+      if (kit::CarLighting* lights = CarLighting.get()) lights->SwitchMainLights();
+    });
+    wire(panel->LeftTurnButton.get(), [this] { OnLeftTurn(); });
+    wire(panel->RightTurnButton.get(), [this] { OnRightTurn(); });
+    wire(panel->AlarmButton.get(), [this] { OnAlarm(); });
   }
 }
 

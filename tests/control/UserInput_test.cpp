@@ -1,7 +1,7 @@
 // The player's input on a real car with the shipped touch controls: the named axes (throttle and
 // brake from one axis, smoothed steering), the touch hold buttons merged in (left wins over right),
-// camera drags that start only off the controls, and the tap buttons wired for the bound car and
-// removed again when the input goes away.
+// camera drags that start only off the controls, and the tap buttons (reset, trailer, lights,
+// indicators, hazards) wired for the bound car and removed again when the input goes away.
 #include "camera/CameraController.h"
 #include "control/InitializePlayer.h"
 #include "control/MobileUI.h"
@@ -11,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "core/GameController.h"
+#include "effects/CarLighting.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Button.h"
@@ -134,6 +135,35 @@ TEST_F(UserInputTest, TapButtonsActOnTheBoundCarUntilTheInputGoes) {
   m->ResetCarButton->Press();
   m->TrailerButton->Press();  // must not reach a destroyed input
   EXPECT_EQ(resets, 1);
+}
+
+TEST_F(UserInputTest, LightButtonsSwitchTheBoundCarsLampsUntilTheInputGoes) {
+  MobileUI* m = MobileUI::Instance();
+  auto* lights = car->GetComponent<kit::CarLighting>();
+  ASSERT_TRUE(lights && m->LightsButton && m->LeftTurnButton && m->RightTurnButton && m->AlarmButton);
+  ASSERT_EQ(player->CarLighting.get(), lights);
+  m->LightsButton->Press();
+  EXPECT_TRUE(lights->MainLightsIsOn);
+  struct Tap {
+    ui::Button* button;
+    kit::TurnsStates state;
+  };
+  for (auto [button, state] : {Tap{m->LeftTurnButton.get(), kit::TurnsStates::Left},
+                               Tap{m->RightTurnButton.get(), kit::TurnsStates::Right},
+                               Tap{m->AlarmButton.get(), kit::TurnsStates::Alarm}}) {
+    button->Press();
+    EXPECT_EQ(lights->CurrentTurnsState, state);
+  }
+  m->AlarmButton->Press();
+  EXPECT_EQ(lights->CurrentTurnsState, kit::TurnsStates::Off) << "the same button again ends the blinking";
+  Object::Destroy(&player->gameObject());
+  Step();
+  for (ui::Button* b : {m->LightsButton.get(), m->LeftTurnButton.get(), m->RightTurnButton.get(), m->AlarmButton.get()}) {
+    EXPECT_EQ(b->onClick.ListenerCount(), 0u);
+    b->Press();
+  }
+  EXPECT_TRUE(lights->MainLightsIsOn);
+  EXPECT_EQ(lights->CurrentTurnsState, kit::TurnsStates::Off);
 }
 
 }  // namespace
