@@ -170,6 +170,10 @@ Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
   return simulationSpace == ParticleSystemSimulationSpace::World ? p.position : transform().TransformPoint(p.position);
 }
 
+Vector3 ParticleSystem::WorldVelocity(const Particle& p) const {
+  return simulationSpace == ParticleSystemSimulationSpace::World ? p.velocity : transform().TransformVector(p.velocity);
+}
+
 void ParticleSystem::OnEnable() {
   if (playOnAwake) Play(false);
 }
@@ -222,7 +226,7 @@ void ParticleSystem::Reflect(Fields<ParticleSystem>& f) {
       "emissionRate", &ParticleSystem::emissionRate)("bursts", &ParticleSystem::bursts)("shape", &ParticleSystem::shape)(
       "shapeAngle", &ParticleSystem::shapeAngle)("shapeRadius", &ParticleSystem::shapeRadius)(
       "shapeBoxSize", &ParticleSystem::shapeBoxSize)("material", &ParticleSystem::material)(
-      "subEmitters", &ParticleSystem::subEmitters);
+      "velocityStretch", &ParticleSystem::velocityStretch)("lift", &ParticleSystem::lift)("subEmitters", &ParticleSystem::subEmitters);
 }
 
 }  // namespace engine

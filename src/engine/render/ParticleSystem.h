@@ -92,6 +92,12 @@ class ParticleSystem : public Component {
   float shapeRadius = 0.1f;      ///< metres (cone base, sphere)
   Vector3 shapeBoxSize{1.f};     ///< metres (box)
   std::shared_ptr<Material> material;
+  /// Seconds of motion a billboard is drawn along: > 0 stretches each particle along its velocity across
+  /// the screen by speed × this (sparks and embers as streaks); 0 keeps them square.
+  float velocityStretch = 0.f;
+  /// Share of its size a billboard is drawn above its particle (world up). Puffs born on the ground
+  /// take 0.5, so that the road does not cut each one in half (a cloud of them showed as stripes).
+  float lift = 0.f;
   std::vector<ParticleSubEmitter> subEmitters;  ///< birth sub-emitters (not followed into their own subs)
 
   // ---- control ----
@@ -115,6 +121,7 @@ class ParticleSystem : public Component {
   const std::vector<Particle>& particles() const { return particles_; }
   /// World position of a particle (applies the transform for Local simulation).
   Vector3 WorldPosition(const Particle& p) const;
+  Vector3 WorldVelocity(const Particle& p) const;
 
   /// Advances the simulation by dt seconds (Update calls it with the frame time).
   void Simulate(float dt);

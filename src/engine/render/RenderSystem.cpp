@@ -774,12 +774,28 @@ void RenderSystem::Render() {
       Color tint = tintOf(m);
       verts.clear();
       for (const auto& p : ps->particles()) {
-        Vector3 c = ps->WorldPosition(p);
         float hs = p.size() * 0.5f;
+        Vector3 c = ps->WorldPosition(p) + Vector3(0.f, 2.f * hs * ps->lift, 0.f);
         if (glm::dot(c - camPos, camFwd) < -hs) continue;
         Color pc = p.color();
         Vector4 col(pc.r * tint.r, pc.g * tint.g, pc.b * tint.b, pc.a * tint.a);
         Vector3 rr = camRight * hs, uu = camUp * hs;
+        if (ps->velocityStretch > 0.f) {
+          // Long axis along the velocity as seen from the camera (its part across the line of sight).
+          Vector3 view = c - camPos;
+          float dist = glm::length(view);
+          Vector3 v = ps->WorldVelocity(p);
+          if (dist > 1e-4f) v -= view * (glm::dot(v, view) / (dist * dist));
+          float speed = glm::length(v);
+          if (speed > 1e-3f) {
+            Vector3 along = v / speed;
+            Vector3 across = dist > 1e-4f ? glm::cross(along, view / dist) : camRight;
+            if (glm::dot(across, across) > 1e-8f) {
+              uu = along * (hs + 0.5f * speed * ps->velocityStretch);
+              rr = glm::normalize(across) * hs;
+            }
+          }
+        }
         StreamVertex q0{c - rr - uu, col, {0, 0}}, q1{c + rr - uu, col, {1, 0}}, q2{c + rr + uu, col, {1, 1}}, q3{c - rr + uu, col, {0, 1}};
         verts.insert(verts.end(), {q0, q1, q2, q0, q2, q3});
         ++stats_.particles;
