@@ -106,7 +106,7 @@ void AddEffects(const Rig& r, json& car) {
   const json flame = {{"startLifetime", 0.16}, {"startSpeed", 7}, {"startSize", 0.28}, {"endSizeMultiplier", 0.3},
                       {"sizeRandomness", 0.3}, {"startColor", json::array({0.5, 0.65, 1.0, 0.9})}, {"shapeAngle", 5},
                       {"shapeRadius", 0.02}, {"maxParticles", 60}, {"material", "materials/Flame.json"}};
-  const json embers = {{"startLifetime", 0.35}, {"startSpeed", 5}, {"startSize", 0.06}, {"sizeRandomness", 0.5},
+  const json embers = {{"startLifetime", 0.35}, {"startSpeed", 5}, {"startSize", 0.05}, {"sizeRandomness", 0.5}, {"velocityStretch", 0.03},
                        {"startColor", json::array({1.0, 0.6, 0.2, 1})}, {"shapeAngle", 25}, {"gravityModifier", 0.6},
                        {"maxParticles", 60}, {"material", "materials/Spark.json"}};
   for (const auto& [side, pos] : {std::pair{"R", pipeR}, std::pair{"L", pipeL}}) {
@@ -122,8 +122,9 @@ void AddEffects(const Rig& r, json& car) {
   // with a few chunks off soft ones (the car emits one particle per contact point; the sub-emitters
   // make each of those a burst) ----
   fx.push_back(Particles("SparkShower", json::array({0, 0.5, 0}), kUp,
-                         {{"startLifetime", 0.7}, {"startSpeed", 6.5}, {"startSize", 0.11}, {"sizeRandomness", 0.5},
-                          {"endSizeMultiplier", 0.4}, {"startColor", json::array({1.0, 0.8, 0.4, 1})}, {"shape", "Cone"},
+                         {{"startLifetime", 0.7}, {"startSpeed", 6.5}, {"startSize", 0.045}, {"sizeRandomness", 0.5},
+                          {"velocityStretch", 0.05}, {"endSizeMultiplier", 0.5}, {"startColor", json::array({1.0, 0.72, 0.28, 1})},
+                          {"shape", "Cone"},
                           {"shapeAngle", 42}, {"shapeRadius", 0.05}, {"gravityModifier", 1.2}, {"drag", 0.5},
                           {"maxParticles", 600}, {"material", "materials/Spark.json"}}));
   fx.push_back(Particles("Sparks", json::array({0, 0.5, 0}), kUp,
@@ -239,15 +240,20 @@ void AddEffects(const Rig& r, json& car) {
       lightChild(json::array({0, 0, 0.05}), json::array({3, 0, 0}),
                  {{"lightType", "Spot"}, {"color", json::array({1.0, 0.95, 0.85})}, {"intensity", 8}, {"range", 50},
                   {"spotAngle", 70}, {"innerSpotAngle", 40}});
-    } else if (type == "Brake") {
-      light["OnLightMaterial"] = "materials/car/lamp_brake_on.json";
-      // Behind and below the lens: it reddens the road more than the car's own tail.
-      lightChild(json::array({0, -0.7, rearLamp ? -1.2 : 1.2}), json::array({0, 0, 0}),
-                 {{"lightType", "Point"}, {"color", json::array({1.0, 0.08, 0.04})}, {"intensity", 0.6}, {"range", 3.2}});
-    } else if (type == "Reverse") {
-      light["OnLightMaterial"] = "materials/car/lamp_reverse_on.json";
-      lightChild(json::array({0, -0.55, rearLamp ? -1.0 : 1.0}), json::array({0, 0, 0}),
-                 {{"lightType", "Point"}, {"color", json::array({1.0, 0.97, 0.9})}, {"intensity", 0.9}, {"range", 5}});
+    } else if (type == "Brake" || type == "Reverse") {
+      // A wide spot just outside the lens, aimed back and down: it lights the road behind and leaves the
+      // car's own tail alone (a point light behind the car left a hot spot on the bumper).
+      const json away = json::array({35, rearLamp ? 180 : 0, 0});
+      const json out = json::array({0, 0, rearLamp ? -0.05 : 0.05});
+      if (type == "Brake") {
+        light["OnLightMaterial"] = "materials/car/lamp_brake_on.json";
+        lightChild(out, away, {{"lightType", "Spot"}, {"color", json::array({1.0, 0.08, 0.04})}, {"intensity", 1.6}, {"range", 4.5},
+                               {"spotAngle", 120}, {"innerSpotAngle", 60}});
+      } else {
+        light["OnLightMaterial"] = "materials/car/lamp_reverse_on.json";
+        lightChild(out, away, {{"lightType", "Spot"}, {"color", json::array({1.0, 0.97, 0.9})}, {"intensity", 2.2}, {"range", 7},
+                               {"spotAngle", 110}, {"innerSpotAngle", 50}});
+      }
     } else {
       light["OnLightMaterial"] = "materials/car/lamp_indicator_on.json";
     }
