@@ -18,10 +18,13 @@
 #include "core/KitTypes.h"
 #include "damage/DamageableObject.h"
 #include "effects/CarLighting.h"
+#include "effects/CarSFX.h"
+#include "effects/LightObject.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/ProjectSettings.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -36,6 +39,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "vehicles/CarController.h"
@@ -57,7 +61,7 @@ class Driver : public engine::Component, public kit::ICarControl {
   bool Boost() const override { return boost; }
 };
 
-int ShotDelayFrames = 5;  ///< frames between the first contact and the crash shot
+int ShotDelayFrames = 24;  ///< frames between the first contact and the crash shot
 
 struct Scene {
   engine::Runtime& runtime;
@@ -133,19 +137,50 @@ void Speed(Scene& s, kit::CarController* car, Driver* d, float kmh) {
   d->throttle = 0.f;
 }
 
+/// FXPREVIEW_TRACE: the live particles of every system of the scene, by object path.
+void DumpParticles() {
+  if (!std::getenv("FXPREVIEW_TRACE")) return;
+  for (engine::ParticleSystem* ps : engine::FindObjectsOfType<engine::ParticleSystem>())
+    if (ps->particleCount() > 0) {
+      std::string path = ps->gameObject().name();
+      for (engine::Transform* t = ps->transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+      std::printf("particles %4d  %s\n", ps->particleCount(), path.c_str());
+    }
+}
+
+/// FXPREVIEW_TRACE: which lamps of a car are lit.
+void DumpLamps(kit::CarController* car) {
+  if (!std::getenv("FXPREVIEW_TRACE")) return;
+  static const char* kTypes[] = {"Main", "Brake", "TurnLeft", "TurnRight", "Reverse"};
+  std::printf("%s lamps lit:", car->gameObject().name().c_str());
+  for (kit::LightObject* l : car->GetComponentsInChildren<kit::LightObject>())
+    if (l->LightIsOn()) std::printf(" %s(%s)", l->gameObject().name().c_str(), kTypes[static_cast<int>(l->CarLightType)]);
+  std::printf("\n");
+}
+
 int Shot(Scene& s, const std::string& what) {
   Driver* d = nullptr;
+  const bool trace = std::getenv("FXPREVIEW_TRACE") != nullptr;
   if (what == "skid" || what == "dirt") {
     s.Day();
-    s.Surface("Asphalt", {0, 0, 150}, 200, 400);
     s.Surface("Grass", {0, -0.001f, 150}, 600, 600);
-    if (what == "dirt") s.Surface("Dirt", {0, 0.001f, 260}, 200, 200);
+    s.Surface(what == "dirt" ? "Dirt" : "Asphalt", {0, 0, 150}, 200, 400);
     auto* car = s.Car("coupe", {0, 0.05f, 0}, 0, &d);
     auto* cam = s.Camera({0, 4, -8}, {0, 0, 0});
+    if (trace)
+      car->CollisionStayAction.Add([&](kit::VehicleController*, const engine::Collision& c) {
+        const engine::Collider* mine = c.contactCount() ? c.GetContact(0).thisCollider.get() : nullptr;
+        std::printf("%s touching %s (layer %d): %d points, first at %.2f %.2f %.2f sep %.3f, relative %.1f m/s\n",
+                    mine ? mine->gameObject().name().c_str() : "?", c.gameObject ? c.gameObject->name().c_str() : "?", c.gameObject ? c.gameObject->layer() : -1, c.contactCount(),
+                    c.contactCount() ? c.GetContact(0).point.x : 0.f, c.contactCount() ? c.GetContact(0).point.y : 0.f,
+                    c.contactCount() ? c.GetContact(0).point.z : 0.f, c.contactCount() ? c.GetContact(0).separation : 0.f,
+                    glm::length(c.relativeVelocity));
+      });
     s.Frames(1.f);
     Speed(s, car, d, what == "dirt" ? 60.f : 75.f);
     if (what == "dirt") s.Frames(0.1f);
-    // A hand-brake flick into a power slide: the rear tyres spin, heat up and smoke.
+    // A hand-brake flick into a power slide: the rear tyres spin, heat up and smoke (on dirt: a dust
+    // cloud behind the rolling wheels and a thicker one off the sliding ones).
     d->handBrake = true;
     d->steer = 1.f;
     d->throttle = 0.3f;
@@ -156,49 +191,49 @@ int Shot(Scene& s, const std::string& what) {
     Vector3 p = car->transform().position();
     Vector3 eye = p + Vector3(-8, 4.f, -9);
     cam->transform().SetPositionAndRotation(eye, engine::Quat::LookRotation(p - eye, engine::Vec3::up));
-    s.Frames(1.f / 60.f);
+    DumpParticles();
     return 0;
   }
   if (what == "crash") {
     s.Day();
-    s.Surface("Asphalt", {0, 0, 100}, 60, 300);
-    s.Wall({8, 1.f, 60}, {40, 2, 1});
-    // Hits the wall at an angle, so that it grinds along it.
-    auto* car = s.Car("muscle", {-8, 0.05f, 0}, 8, &d);
+    s.Surface("Asphalt", {0, 0, 200}, 60, 500);
+    // A concrete guard wall along the right of the road, from 20 m on.
+    s.Wall({6.5f, 0.6f, 170}, {1, 1.2f, 300});
+    auto* car = s.Car("muscle", {1.5f, 0.05f, 0}, 0, &d);
     auto* cam = s.Camera({0, 3, -8}, {0, 0, 0});
     s.Frames(1.f);
-    d->throttle = 1.f;
     int hitFrame = -1, frame = 0;
     car->CollisionAction.Add([&](kit::VehicleController*, const engine::Collision& c) {
       if (hitFrame < 0) hitFrame = frame;
-      if (std::getenv("FXPREVIEW_TRACE"))
+      if (trace)
         std::printf("contact with %s (layer %d): %d points, relative %.1f m/s\n", c.gameObject ? c.gameObject->name().c_str() : "?",
                     c.gameObject ? c.gameObject->layer() : -1, c.contactCount(), glm::length(c.relativeVelocity));
     });
-    for (; frame < 60 * 20 && (hitFrame < 0 || frame < hitFrame + ShotDelayFrames); ++frame) {
+    // Up to speed along the wall, then a steer into it; once it hits, it keeps leaning on the wall so
+    // that it grinds along it, throwing a spray of sparks.
+    d->throttle = 1.f;
+    for (; frame < 60 * 30 && car->CurrentSpeed() * 3.6f < 95.f; ++frame) {
+      Chase(cam, car, 8.f, 1.8f);
       s.runtime.Frame(1.f / 60.f);
-      if (std::getenv("FXPREVIEW_TRACE") && hitFrame >= 0) {
-        Vector3 p = car->transform().position(), v = car->RB()->velocity();
-        auto count = [&](const char* n) {
-          engine::Transform* t = car->transform().Find(std::string("Effects/") + n);
-          return t ? t->gameObject().GetComponent<engine::ParticleSystem>()->particleCount() : -1;
-        };
-        std::printf("%d pos %.2f %.2f %.2f vel %.1f %.1f %.1f sparks %d debris %d\n", frame - hitFrame, p.x, p.y, p.z, v.x, v.y,
-                    v.z, count("SparkShower"), count("Debris"));
-      }
-      if (hitFrame < 0) Chase(cam, car, 8.f, 1.6f);
-      if (hitFrame >= 0) {
-        Vector3 p = car->transform().position();
-        Vector3 eye = Vector3(p.x + 5.5f, 1.5f, 57.5f);
-        cam->transform().SetPositionAndRotation(eye, engine::Quat::LookRotation(Vector3(p.x + 0.3f, 0.9f, 59.3f) - eye, engine::Vec3::up));
+    }
+    d->throttle = 0.6f;
+    d->steer = 0.35f;
+    for (; frame < 60 * 40 && (hitFrame < 0 || frame < hitFrame + ShotDelayFrames); ++frame) {
+      if (hitFrame >= 0) d->steer = 0.12f;
+      // Behind the car on its left and above, looking along the wall at the side that meets it: the
+      // sparks stay in the world where they were thrown, so the spray trails back toward the camera.
+      Vector3 p = car->transform().position();
+      Vector3 eye(p.x - 2.6f, 2.4f, p.z - 7.5f);
+      if (hitFrame < 0) Chase(cam, car, 8.f, 1.8f);
+      else cam->transform().SetPositionAndRotation(eye, engine::Quat::LookRotation(Vector3(p.x + 1.2f, 0.6f, p.z + 0.5f) - eye, engine::Vec3::up));
+      s.runtime.Frame(1.f / 60.f);
+      if (trace && hitFrame >= 0 && (frame - hitFrame) % 5 == 0) {
+        Vector3 v = car->RB()->velocity();
+        std::printf("%3d after the hit: pos %.2f %.2f %.2f vel %.1f %.1f %.1f\n", frame - hitFrame, p.x, p.y, p.z, v.x, v.y, v.z);
       }
     }
-    std::printf("crash at %.0f km/h\n", car->CurrentSpeed() * 3.6f);
-    if (std::getenv("FXPREVIEW_TRACE"))
-      if (engine::Transform* t = car->transform().Find("Effects/SparkShower"))
-        for (const auto& p : t->gameObject().GetComponent<engine::ParticleSystem>()->particles())
-          std::printf("spark at %.2f %.2f %.2f v %.1f %.1f %.1f size %.2f age %.2f/%.2f\n", p.position.x, p.position.y, p.position.z,
-                      p.velocity.x, p.velocity.y, p.velocity.z, p.size(), p.age, p.startLifetime);
+    std::printf("crash: %.0f km/h %d frames after the first contact\n", car->CurrentSpeed() * 3.6f, frame - hitFrame);
+    DumpParticles();
     return 0;
   }
   if (what == "smoke") {
@@ -213,9 +248,12 @@ int Shot(Scene& s, const std::string& what) {
     }
     s.Camera({-3, 3.2f, 9.5f}, {0, 1.2f, 0});
     s.Frames(3.f);
+    DumpParticles();
     return 0;
   }
-  if (what == "night" || what == "tail") {
+  if (what == "night") {
+    // A coupe with its headlights on, seen from behind on the right; a pickup coming the other way with
+    // its hazard lights on; the coupe indicates left and holds its brake.
     s.Night();
     s.Surface("Asphalt", {0, 0, 0}, 14, 200);
     s.Surface("Grass", {0, -0.002f, 0}, 200, 200);
@@ -227,12 +265,47 @@ int Shot(Scene& s, const std::string& what) {
     other->GetComponent<kit::CarLighting>()->SwitchMainLights();
     other->GetComponent<kit::CarLighting>()->TurnsEnable(kit::TurnsStates::Alarm);
     car->GetComponent<kit::CarLighting>()->TurnsEnable(kit::TurnsStates::Left);
-    d->brake = 0.f;
     s.Frames(0.5f);
+    // Standing still the brake pedal would select reverse, so the brake lamps are switched directly.
     car->GetComponent<kit::CarLighting>()->SetActiveBrake(true);
-    if (what == "night") s.Camera({5.5f, 1.6f, -6}, {0.5f, 0.3f, 14});
-    else s.Camera({4.5f, 1.5f, -7.5f}, {1.8f, 0.7f, 0});
-    s.Frames(0.6f);  // 1.1 s into the blinking: a lit half
+    s.Camera({5.5f, 1.6f, -6}, {0.5f, 0.3f, 14});
+    s.Frames(0.58f);  // 1.08 s into the blinking (and one more frame below): a lit half
+    DumpLamps(car);
+    DumpLamps(other);
+    return 0;
+  }
+  if (what == "tail") {
+    // The lamps at the back, lit the way the driver lights them: the coupe rolls off and brakes with
+    // the pedal while indicating left; the pickup beside it backs up (the brake pedal at a standstill
+    // selects reverse) with its hazard lights on.
+    s.Night();
+    s.Surface("Asphalt", {0, 0, 0}, 14, 200);
+    s.Surface("Grass", {0, -0.002f, 0}, 200, 200);
+    auto* car = s.Car("coupe", {1.8f, 0.05f, 0}, 0, &d);
+    Driver* d2 = nullptr;
+    auto* other = s.Car("pickup", {-2.f, 0.05f, 6}, 0, &d2);
+    s.Frames(0.5f);
+    auto* lights = car->GetComponent<kit::CarLighting>();
+    auto* otherLights = other->GetComponent<kit::CarLighting>();
+    lights->SwitchMainLights();
+    otherLights->SwitchMainLights();
+    lights->TurnsEnable(kit::TurnsStates::Left);
+    otherLights->TurnsEnable(kit::TurnsStates::Alarm);
+    d->throttle = 0.6f;
+    d2->brake = 0.3f;
+    s.Frames(1.f);
+    d->throttle = 0.f;
+    d->brake = 0.4f;
+    auto* cam = s.Camera({0.f, 1.6f, -4.f}, {0.f, 0.7f, 6.f});
+    s.Frames(0.2f);  // 1.2 s into the blinking (and one more frame below): a lit half
+    Vector3 mid = (car->transform().position() + other->transform().position()) * 0.5f;
+    Vector3 eye = mid + Vector3(0.6f, 1.5f, -7.5f);
+    cam->transform().SetPositionAndRotation(eye, engine::Quat::LookRotation(mid + Vector3(0, 0.6f, 0) - eye, engine::Vec3::up));
+    if (trace)
+      std::printf("coupe %.1f km/h gear %d brake %.2f; pickup %.1f km/h gear %d\n", car->CurrentSpeed() * 3.6f, car->CurrentGear(),
+                  car->CurrentBrake(), other->CurrentSpeed() * 3.6f, other->CurrentGear());
+    DumpLamps(car);
+    DumpLamps(other);
     return 0;
   }
   std::fprintf(stderr, "fxpreview: unknown scenario \"%s\"\n", what.c_str());
@@ -245,7 +318,21 @@ int Engine(Scene& s, const std::string& name) {
   Driver* d = nullptr;
   auto* car = s.Car(name, {0, 0.05f, 0}, 0, &d);
   auto* cam = s.Camera({0, 2, -6}, {0, 0, 0});
-  s.Frames(1.5f, [&] { Chase(cam, car); });
+  auto* sfx = car->GetComponentInChildren<kit::CarSFX>();
+  engine::AudioSource* engineSound = sfx ? sfx->EngineSource.get() : nullptr;
+  engine::AudioSource* scrapeSound = sfx ? sfx->FrictionEffectSourceRef.get() : nullptr;
+  // FXPREVIEW_TRACE: every 0.1 s the recording's time, pedal, gear, rpm and the engine loop's pitch.
+  const bool trace = std::getenv("FXPREVIEW_TRACE") != nullptr;
+  int frame = 0;
+  auto each = [&] {
+    Chase(cam, car);
+    if (trace && frame % 6 == 0)
+      std::printf("t %5.2f throttle %.2f %5.1f km/h gear %2d rpm %4.0f pitch %.3f%s%s\n", frame / 60.f, d->throttle,
+                  car->CurrentSpeed() * 3.6f, car->CurrentGear(), car->EngineRPM(), engineSound ? engineSound->pitch : 0.f,
+                  car->InChangeGear() ? " shifting" : "", scrapeSound && scrapeSound->isPlaying() ? " scraping" : "");
+    ++frame;
+  };
+  s.Frames(1.5f, each);
   // Free revs in neutral: throttle ramps up over 3 s, holds on the limiter, then lets go.
   car->Gearbox.AutomaticGearBox = false;
   car->SetCurrentGear(0);
@@ -253,21 +340,14 @@ int Engine(Scene& s, const std::string& name) {
   s.Frames(5.f, [&] {
     t += 1.f / 60.f;
     d->throttle = t < 3.f ? t / 3.f : (t < 3.6f ? 1.f : 0.f);
-    Chase(cam, car);
+    each();
   });
   // Away through the gears.
   car->Gearbox.AutomaticGearBox = true;
   d->throttle = 1.f;
-  int n = 0;
-  s.Frames(12.f, [&] {
-    Chase(cam, car);
-    if (std::getenv("FXPREVIEW_TRACE") && n++ % 30 == 0)
-      std::printf("%5.1f km/h gear %d rpm %4.0f x %.2f y %.2f z %.1f yaw %.1f grounded %d\n", car->CurrentSpeed() * 3.6f,
-                  car->CurrentGear(), car->EngineRPM(), car->transform().position().x, car->transform().position().y,
-                  car->transform().position().z, car->transform().eulerAngles().y, car->VehicleIsGrounded());
-  });
+  s.Frames(12.f, each);
   d->throttle = 0.f;
-  s.Frames(1.5f, [&] { Chase(cam, car); });
+  s.Frames(1.5f, each);
   std::printf("%s: top %.0f km/h, gear %d\n", name.c_str(), car->CurrentSpeed() * 3.6f, car->CurrentGear());
   return 0;
 }
@@ -317,6 +397,7 @@ int main(int argc, char** argv) {
     if (mode != "shot") audio.captureFile = out;
     engine::AudioSystem::Install(runtime, audio);
     Scene s{runtime, assets};
+    renderer.setDrawing(false);  // every frame is still culled, so visibility-driven effects run
     if (mode == "shot" || mode == "crash") code = Shot(s, what);
     else if (mode == "engine") code = Engine(s, what);
     else {
@@ -325,6 +406,8 @@ int main(int argc, char** argv) {
     }
     if (mode == "crash") s.Frames(2.5f);
     if (code == 0 && mode == "shot") {
+      renderer.setDrawing(true);
+      s.Frames(1.f / 60.f);
       if (!renderer.SaveScreenshot(out, error)) {
         std::fprintf(stderr, "fxpreview: %s\n", error.c_str());
         code = 4;
