@@ -23,6 +23,7 @@
 #include "effects/CarLighting.h"
 #include "effects/CarSFX.h"
 #include "effects/CarVFX.h"
+#include "effects/DayNightSwitch.h"
 #include "effects/LightObject.h"
 #include "effects/VehicleSFX.h"
 #include "effects/VehicleVFX.h"
@@ -66,6 +67,7 @@ void RegisterKitTypes() {
       .Component<CarVFX>("CarVFX")
       .Component<LightObject>("LightObject")
       .Component<CarLighting>("CarLighting")
+      .Component<DayNightSwitch>("DayNightSwitch")
       .Component<CameraController>("CameraController")
       .Component<LookAtComponent>("LookAtComponent")
       .Component<CustomButton>("CustomButton")

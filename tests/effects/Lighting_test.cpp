@@ -1,14 +1,16 @@
 // The lamps of a real car and of a small trailer rig: the five groups gathered from the car, the
 // indicator state machine and its blink timing, the soft headlight fade, brake and reversing lamps
-// following the pedal and the gear, broken lamps staying dark, the chain to a trailer's lighting, and
-// the player's light buttons.
+// following the pedal and the gear, broken lamps staying dark, the chain to a trailer's lighting, the
+// player's light buttons, and the time-of-day switch that the headlights follow.
 #include <gtest/gtest.h>
 
 #include "control/UserInput.h"
 #include "effects/CarLighting.h"
+#include "effects/DayNightSwitch.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Serialize.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "EffectsScene.h"
 
@@ -292,6 +294,39 @@ TEST_F(LightingTest, ThePlayersLightButtonsReachTheBoundCarsLights) {
   EXPECT_EQ(lights->CurrentTurnsState, TurnsStates::Alarm);
   player->OnAlarm();
   EXPECT_EQ(lights->CurrentTurnsState, TurnsStates::Off);
+}
+
+TEST_F(LightingTest, TheTimeOfDayShowsOneLookAndTheHeadlightsFollowIt) {
+  auto* day = engine::GameObject::Create("Day");
+  auto* dayLook = day->AddComponent<engine::RenderSettings>();
+  auto* night = engine::GameObject::Create("Night");
+  auto* nightLook = night->AddComponent<engine::RenderSettings>();
+  night->SetActive(false);
+  CarLighting* trailer = Trailer();
+  lights->SetAdditionalLighting(trailer);
+  auto* clock = engine::GameObject::Create("Time Of Day")->AddComponent<kit::DayNightSwitch>();
+  clock->Day = day;
+  clock->Night = night;
+  clock->StartAtNight = true;
+  Step(1.f / 60.f);
+  EXPECT_EQ(&engine::RenderSettings::active(), nightLook);
+  EXPECT_FALSE(day->activeSelf());
+  EXPECT_TRUE(lights->MainLightsIsOn) << "dark: headlights on";
+  EXPECT_TRUE(lights->MainLights[0]->LightIsOn());
+  EXPECT_TRUE(trailer->MainLights[0]->LightIsOn()) << "through its car";
+  EXPECT_FALSE(trailer->MainLightsIsOn) << "a chained trailer is never switched on its own";
+
+  lights->SwitchMainLights();  // the player's own switch still works
+  EXPECT_FALSE(lights->MainLights[0]->LightIsOn());
+  clock->Toggle();
+  EXPECT_FALSE(clock->IsNight());
+  EXPECT_EQ(&engine::RenderSettings::active(), dayLook);
+  EXPECT_FALSE(night->activeSelf());
+  EXPECT_FALSE(lights->MainLightsIsOn) << "already off by day: left as it is";
+  clock->Toggle();
+  EXPECT_EQ(&engine::RenderSettings::active(), nightLook);
+  EXPECT_TRUE(lights->MainLights[0]->LightIsOn());
+  EXPECT_TRUE(trailer->MainLights[0]->LightIsOn());
 }
 
 }  // namespace
