@@ -359,12 +359,16 @@ int main(int argc, char** argv) {
   std::string mode, what, out;
   app.add_option("mode", mode, "shot | engine | crash")->required();
   app.add_option("what", what, "scenario or car");
-  app.add_option("out", out, "PNG or WAV to write")->required();
+  app.add_option("out", out, "PNG or WAV to write");
   app.add_option("--delay", ShotDelayFrames, "crash: frames from the first contact to the shot");
   CLI11_PARSE(app, argc, argv);
-  if (mode == "crash") {
-    out = what.empty() ? out : what;
+  if (mode == "crash" && out.empty()) {  // "crash OUT.wav": the scenario is implied
+    out = what;
     what = "crash";
+  }
+  if (out.empty() || what.empty()) {
+    std::fprintf(stderr, "fxpreview: usage: fxpreview shot SCENARIO OUT.png | engine CAR OUT.wav | crash OUT.wav\n");
+    return 2;
   }
 
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
