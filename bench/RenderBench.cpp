@@ -13,6 +13,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "BenchWindow.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -29,23 +30,11 @@ namespace {
 
 double g_emptyMs = 0.0;
 
-engine::Window* SharedWindow() {
-  static std::unique_ptr<Window> w = [] {
-    WindowOptions o;
-    o.headless = true;
-    o.vsync = false;
-    std::string error;
-    auto win = Window::Open(o, error);
-    if (!win) std::fprintf(stderr, "render bench: %s\n", error.c_str());
-    return win;
-  }();
-  return w.get();
-}
 
 enum class SceneKind { Empty, Cars, CarsWithShadows };
 
 void RunScene(benchmark::State& state, SceneKind kind) {
-  if (!SharedWindow()) {
+  if (!bench::SharedWindow("render bench")) {
     state.SkipWithError("no offscreen GL context");
     return;
   }

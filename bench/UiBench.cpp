@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "BenchWindow.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -31,23 +32,11 @@ namespace {
 
 double g_emptyMs = 0.0;
 
-Window* SharedWindow() {
-  static std::unique_ptr<Window> w = [] {
-    WindowOptions o;
-    o.headless = true;
-    o.vsync = false;
-    std::string error;
-    auto win = Window::Open(o, error);
-    if (!win) std::fprintf(stderr, "ui bench: %s\n", error.c_str());
-    return win;
-  }();
-  return w.get();
-}
 
 enum class Kind { Empty, Hud, HudWithoutDevice };
 
 void Run(benchmark::State& state, Kind kind) {
-  if (kind != Kind::HudWithoutDevice && !SharedWindow()) {
+  if (kind != Kind::HudWithoutDevice && !bench::SharedWindow("ui bench")) {
     state.SkipWithError("no offscreen GL context");
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "control/MobileUI.h"
 #include "control/UserInput.h"
 #include "core/MathExtentions.h"
 #include "core/VectorExtentions.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "vehicles/CarController.h"
 #include "vehicles/TrailerController.h"
 
@@ -128,13 +130,15 @@ engine::Routine CameraController::StartSequence() {
   UpdateActiveCamera(true);
 }
 
-// The mobile control panel's change-view button also calls SetNextCamera. The panel (MobileUI, a
-// kit::Singleton) is not part of the build yet; when it lands, these two functions become:
-//   if (MobileUI* ui = MobileUI::Instance(); ui && ui->ChangeViewButton)
-//     mobileListener_ = ui->ChangeViewButton->onClick.Add(*this, [this] { SetNextCamera(); });
-// and the matching Remove (checking the instance first). Nothing else in this file changes.
-void CameraController::ListenToMobileChangeViewButton() {}
-void CameraController::StopListeningToMobileChangeViewButton() {}
+// The mobile control panel's change-view button also calls SetNextCamera.
+void CameraController::ListenToMobileChangeViewButton() {
+  if (MobileUI* ui = MobileUI::Instance(); ui && ui->ChangeViewButton)
+    mobileListener_ = ui->ChangeViewButton->onClick.Add(*this, [this] { SetNextCamera(); });
+}
+
+void CameraController::StopListeningToMobileChangeViewButton() {
+  if (MobileUI* ui = MobileUI::Instance(); ui && ui->ChangeViewButton) ui->ChangeViewButton->onClick.Remove(mobileListener_);
+}
 
 void CameraController::OnDestroy() {
   if (UserInput* input = userControl_.get()) input->OnChangeViewAction.Remove(changeViewListener_);

@@ -128,7 +128,7 @@ class CameraController : public InitializePlayer {
  private:
   engine::Routine StartSequence();  ///< waits for the vehicle and its driver, then places the rig
   void UpdateRotation(float dt);
-  /// Wiring to the mobile panel's change-view button (see the .cpp).
+  /// Wiring to the mobile panel's change-view button, when there is a panel.
   void ListenToMobileChangeViewButton();
   void StopListeningToMobileChangeViewButton();
 
@@ -140,7 +140,7 @@ class CameraController : public InitializePlayer {
   engine::ListenerId trailerListener_;
   engine::Ref<VehicleController> resetEventVehicle_;
   engine::ListenerId resetListener_;
-  engine::ListenerId changeViewListener_;
+  engine::ListenerId changeViewListener_, mobileListener_;
 };
 
 }  // namespace kit

@@ -6,9 +6,7 @@
 namespace kit {
 
 void MobileUI::Reflect(engine::Fields<MobileUI>& f) {
-  // Singleton's own ReflectSingleton does not compile for a derived type (the member pointer is the
-  // base's), so the field is listed here with the conversion spelled out.
-  f("dontDestroyOnLoad", static_cast<bool MobileUI::*>(&MobileUI::dontDestroyOnLoad));
+  ReflectSingleton(f);
   f("LeftButton", &MobileUI::LeftButton)("RightButton", &MobileUI::RightButton)("AccelerometrButton", &MobileUI::AccelerometrButton)(
       "BrakeButton", &MobileUI::BrakeButton)("BoostButton", &MobileUI::BoostButton)("HandBrakeButton", &MobileUI::HandBrakeButton)(
       "LeftTurnButton", &MobileUI::LeftTurnButton)("RightTurnButton", &MobileUI::RightTurnButton)("AlarmButton", &MobileUI::AlarmButton)(

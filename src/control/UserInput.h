@@ -9,9 +9,16 @@
 #include "control/ICarControl.h"
 #include "control/InitializePlayer.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
+namespace engine::ui {
+class Button;
+}  // namespace engine::ui
+
 namespace kit {
+
+class CarLighting;
 
 class UserInput : public InitializePlayer, public ICarControl {
  public:
@@ -31,6 +38,7 @@ class UserInput : public InitializePlayer, public ICarControl {
   engine::Vector2 ViewDelta{0.f};       ///< camera look drag of this frame
   bool ManualCameraRotation = false;    ///< the player is dragging the view
   int FingerIDRotateCamera = 0;         ///< the touch that drags the view
+  engine::Ref<kit::CarLighting> CarLighting;  ///< the bound car's lights, if any
 
   /// Raised when the view-change input is pressed (the camera listens).
   engine::Event<> OnChangeViewAction;
@@ -51,6 +59,13 @@ class UserInput : public InitializePlayer, public ICarControl {
   static void Reflect(engine::Fields<UserInput>& f);
 
  private:
+  void BindMobileButtons(bool bind);
+
+  struct MobileListener {
+    engine::Ref<engine::ui::Button> button;
+    engine::ListenerId id;
+  };
+  std::vector<MobileListener> mobileListeners_;
   float horizontal_ = 0.f, acceleration_ = 0.f, brakeReverse_ = 0.f, pitch_ = 0.f;
   bool handBrake_ = false, boost_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control/InitializePlayer.h"
+#include "control/MobileUI.h"
 #include "control/PlayerController.h"
 #include "core/B.h"
 #include "core/MathExtentions.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/Find.h"
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "vehicles/CarController.h"
 
@@ -99,8 +101,19 @@ void GameController::OnDestroy() {
   if (instance.get() == this) instance.reset();
 }
 
-void GameController::BindMobilePanel(bool) {
-  // The mobile panel's next-car, repair and restart buttons are bound here once the panel exists.
+void GameController::BindMobilePanel(bool bind) {
+  MobileUI* panel = MobileUI::Instance();
+  if (!panel) return;
+  auto wire = [&](engine::ui::Button* button, engine::ListenerId& id, void (GameController::*action)()) {
+    if (!button) return;
+    if (bind)
+      id = button->onClick.Add(*this, [this, action] { (this->*action)(); });
+    else
+      button->onClick.Remove(id);
+  };
+  wire(panel->SelectNextCarButton.get(), nextCarListener_, &GameController::SetNextCar);
+  wire(panel->RepairButton.get(), repairListener_, &GameController::TryResetCar);
+  wire(panel->RestartSceneButton.get(), restartListener_, &GameController::RestartScene);
 }
 
 InitializePlayer* GameController::UpdateSelectedCar(InitializePlayer* player, CarController* car) {

@@ -22,6 +22,13 @@
 #include "display/Menu.h"
 #include "display/QualitySwitch.h"
 #include "display/TargetFrameSwitch.h"
+#include "effects/CarLighting.h"
+#include "effects/CarSFX.h"
+#include "effects/CarVFX.h"
+#include "effects/DayNightSwitch.h"
+#include "effects/LightObject.h"
+#include "effects/VehicleSFX.h"
+#include "effects/VehicleVFX.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Registry.h"
 #include "vehicles/BikeWheel.h"
@@ -56,6 +63,13 @@ void RegisterKitTypes() {
       .Component<DamageableObject>("DamageableObject")
       .Component<MoveableDO>("MoveableDO")
       .Component<GlassDO>("GlassDO")
+      .Component<VehicleSFX>("VehicleSFX")
+      .Component<CarSFX>("CarSFX")
+      .Component<VehicleVFX>("VehicleVFX")
+      .Component<CarVFX>("CarVFX")
+      .Component<LightObject>("LightObject")
+      .Component<CarLighting>("CarLighting")
+      .Component<DayNightSwitch>("DayNightSwitch")
       .Component<CameraController>("CameraController")
       .Component<LookAtComponent>("LookAtComponent")
       .Component<CustomButton>("CustomButton")

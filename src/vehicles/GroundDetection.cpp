@@ -49,9 +49,7 @@ IGroundEntity* GroundDetection::GetGroundEntity(engine::GameObject* object) {
 }
 
 void GroundDetection::Reflect(engine::Fields<GroundDetection>& f) {
-  // (Singleton::ReflectSingleton names a base-class member, which Fields<GroundDetection> cannot take.)
-  f.Property<bool>("dontDestroyOnLoad", [](const GroundDetection& g) { return g.dontDestroyOnLoad; },
-                   [](GroundDetection& g, bool v) { g.dontDestroyOnLoad = v; });
+  ReflectSingleton(f);
   f.Property<GroundConfig>(
       "DefaultGroundConfig", [](const GroundDetection& g) { return *g.DefaultGroundConfig; },
       [](GroundDetection& g, const GroundConfig& c) { *g.DefaultGroundConfig = c; });

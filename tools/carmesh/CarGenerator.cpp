@@ -844,6 +844,13 @@ MeshData Builder::Collision(const MeshData& body) const {
       out.positions[i] += out.normals[i] * (std::min(push[i], 0.12f) + (round == 0 ? 0.01f : 0.005f));
     out.ComputeNormals();
   }
+  // The push drives the floor down wherever the wheel-well liners sit over a floor triangle; a hull
+  // far below the body's own floor rides on the road (the coupe's, 8.6 cm lower, scraped and sparked on
+  // every squat), so the floor stays within the last round's margin under the body's lowest point.
+  float floorY = 1e30f;
+  for (const glm::vec3& p : body.positions) floorY = std::min(floorY, p.y);
+  for (glm::vec3& p : out.positions) p.y = std::max(p.y, floorY - 0.005f);
+  out.ComputeNormals();
   out.name = "Collision";
   return out;
 }

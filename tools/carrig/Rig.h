@@ -38,6 +38,8 @@ struct Rig {
 json BuildBody(const Rig& rig);
 /// Deformation controller, detachable parts, breakable glass and the collision hull's own node.
 void AddDamage(const Rig& rig, json& car);
+/// The car's sounds, particles, skid marks and lamps (tools/carrig/Effects.cpp).
+void AddEffects(const Rig& rig, json& car);
 
 /// Finds a child object by name in a JSON object node (nullptr when missing).
 json* FindChild(json& node, const std::string& name);

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   for (const auto& m : rig.Need(L, "meshes")) rig.meshes[m.at("name").get<std::string>()] = m;
   json car = BuildBody(rig);
   AddDamage(rig, car);
+  AddEffects(rig, car);
 
   json file = {{"objects", json::array({car})}};
   std::ofstream out(a.out);

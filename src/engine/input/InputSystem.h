@@ -129,6 +129,13 @@ class InputSystem : public System {
   void ClearScripted();
   /// A scripted key press or release, as if it came from the keyboard (counted at the next sample).
   void InjectKey(KeyCode key, bool down) { OnKey(key, down); }
+  /// A scripted finger on the touch screen (pixels from the bottom-left): `down` touches or moves it,
+  /// otherwise it lifts (counted at the next sample).
+  void InjectFinger(int64_t finger, Vector2 position, bool down) {
+    if (!down) OnFingerUp(kScriptedTouchDevice, finger, position);
+    else if (FindFinger(false, kScriptedTouchDevice, finger)) OnFingerMove(kScriptedTouchDevice, finger, position);
+    else OnFingerDown(kScriptedTouchDevice, finger, position);
+  }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
 
@@ -136,6 +143,7 @@ class InputSystem : public System {
   friend class SdlInput;
 
   static constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
+  static constexpr int64_t kScriptedTouchDevice = -100;  ///< no real device has this id
 
   struct Pad {
     int id = -1;  ///< the back end's id of this device

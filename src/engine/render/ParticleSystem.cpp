@@ -46,6 +46,10 @@ Color ParticleSystem::Particle::color() const {
 
 void ParticleBurst::Reflect(Fields<ParticleBurst>& f) { f("time", &ParticleBurst::time)("count", &ParticleBurst::count); }
 
+void ParticleSubEmitter::Reflect(Fields<ParticleSubEmitter>& f) {
+  f("system", &ParticleSubEmitter::system)("count", &ParticleSubEmitter::count);
+}
+
 float ParticleSystem::Random01() {
   if (rng_ == 0) {
     g_seedCounter += 0x9E3779B97F4A7C15ull;
@@ -145,11 +149,29 @@ void ParticleSystem::Emit(const EmitParams& params, int count) {
     p.fadeOut = fadeOut;
     if (p.startLifetime <= 0.f) continue;  // a particle without a life is never seen
     particles_.push_back(p);
+    // Sub-emitters fire once per level: a system met again below (itself, or a cycle) emits nothing.
+    if (subEmitters.empty() || emittingSubs_) continue;
+    emittingSubs_ = true;
+    Vector3 at = WorldPosition(p);
+    for (const auto& sub : subEmitters) {
+      ParticleSystem* ps = sub.system.get();
+      if (!ps || ps->emittingSubs_) continue;
+      EmitParams sp;
+      sp.position = ps->simulationSpace == ParticleSystemSimulationSpace::World ? at : ps->transform().InverseTransformPoint(at);
+      ps->emittingSubs_ = true;
+      ps->Emit(sp, sub.count);
+      ps->emittingSubs_ = false;
+    }
+    emittingSubs_ = false;
   }
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
   return simulationSpace == ParticleSystemSimulationSpace::World ? p.position : transform().TransformPoint(p.position);
+}
+
+Vector3 ParticleSystem::WorldVelocity(const Particle& p) const {
+  return simulationSpace == ParticleSystemSimulationSpace::World ? p.velocity : transform().TransformVector(p.velocity);
 }
 
 void ParticleSystem::OnEnable() {
@@ -203,7 +225,8 @@ void ParticleSystem::Reflect(Fields<ParticleSystem>& f) {
       "simulationSpace", &ParticleSystem::simulationSpace)("maxParticles", &ParticleSystem::maxParticles)(
       "emissionRate", &ParticleSystem::emissionRate)("bursts", &ParticleSystem::bursts)("shape", &ParticleSystem::shape)(
       "shapeAngle", &ParticleSystem::shapeAngle)("shapeRadius", &ParticleSystem::shapeRadius)(
-      "shapeBoxSize", &ParticleSystem::shapeBoxSize)("material", &ParticleSystem::material);
+      "shapeBoxSize", &ParticleSystem::shapeBoxSize)("material", &ParticleSystem::material)(
+      "velocityStretch", &ParticleSystem::velocityStretch)("lift", &ParticleSystem::lift)("subEmitters", &ParticleSystem::subEmitters);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/assets/FieldsFwd.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
@@ -31,6 +32,17 @@ struct ParticleBurst {
   float time = 0.f;  ///< seconds into each cycle
   int count = 10;
   static void Reflect(Fields<ParticleBurst>& f);
+};
+
+class ParticleSystem;
+
+/// Another system that emits `count` particles where each particle of this one is born (sparks flying
+/// from a flash, chunks from a puff of dust). The sub-system's own settings give their speed, size and
+/// life; only the position comes from the parent particle.
+struct ParticleSubEmitter {
+  Ref<ParticleSystem> system;
+  int count = 1;
+  static void Reflect(Fields<ParticleSubEmitter>& f);
 };
 
 class ParticleSystem : public Component {
@@ -80,6 +92,13 @@ class ParticleSystem : public Component {
   float shapeRadius = 0.1f;      ///< metres (cone base, sphere)
   Vector3 shapeBoxSize{1.f};     ///< metres (box)
   std::shared_ptr<Material> material;
+  /// Seconds of motion a billboard is drawn along: > 0 stretches each particle along its velocity across
+  /// the screen by speed × this (sparks and embers as streaks); 0 keeps them square.
+  float velocityStretch = 0.f;
+  /// Share of its size a billboard is drawn above its particle (world up). Puffs born on the ground
+  /// take 0.5, so that the road does not cut each one in half (a cloud of them showed as stripes).
+  float lift = 0.f;
+  std::vector<ParticleSubEmitter> subEmitters;  ///< birth sub-emitters (not followed into their own subs)
 
   // ---- control ----
   void Play(bool withChildren = true);
@@ -102,6 +121,7 @@ class ParticleSystem : public Component {
   const std::vector<Particle>& particles() const { return particles_; }
   /// World position of a particle (applies the transform for Local simulation).
   Vector3 WorldPosition(const Particle& p) const;
+  Vector3 WorldVelocity(const Particle& p) const;
 
   /// Advances the simulation by dt seconds (Update calls it with the frame time).
   void Simulate(float dt);
@@ -122,6 +142,7 @@ class ParticleSystem : public Component {
   float time_ = 0.f;
   float emitAccumulator_ = 0.f;
   uint64_t rng_ = 0;
+  bool emittingSubs_ = false;
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/gl/BuiltinShaders.h"
+#include "engine/render/gl/GlObjects.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 
@@ -36,28 +37,8 @@ namespace {
 class Program {
  public:
   bool Build(bool gles, const char* vs, const char* fs, const char* name, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, gles, vs, name, error);
-    if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, gles, fs, name, error);
-    if (!f) {
-      glDeleteShader(v);
-      return false;
-    }
-    id_ = glCreateProgram();
-    glAttachShader(id_, v);
-    glAttachShader(id_, f);
-    glLinkProgram(id_);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[2048] = {};
-      glGetProgramInfoLog(id_, sizeof log, nullptr, log);
-      error = fmt::format("the {} shader does not link: {}", name, log);
-      return false;
-    }
-    return true;
+    id_ = gl::BuildProgram(gles, "", vs, fs, name, error);
+    return id_ != 0;
   }
   ~Program() {
     if (id_) glDeleteProgram(id_);
@@ -79,22 +60,6 @@ class Program {
   void Set(const char* n, const glm::mat3& m) { glUniformMatrix3fv(Loc(n), 1, GL_FALSE, glm::value_ptr(m)); }
 
  private:
-  static GLuint Compile(GLenum type, bool gles, const char* body, const char* name, std::string& error) {
-    GLuint s = glCreateShader(type);
-    const char* parts[] = {gl::Preamble(gles), body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char log[2048] = {};
-      glGetShaderInfoLog(s, sizeof log, nullptr, log);
-      error = fmt::format("the {} {} shader does not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
-      glDeleteShader(s);
-      return 0;
-    }
-    return s;
-  }
   GLuint id_ = 0;
   std::unordered_map<const char*, GLint> locs_;
 };
@@ -154,16 +119,10 @@ struct RenderSystem::Device {
     std::vector<std::pair<size_t, GLsizei>> ranges;  // byte offset and index count per sub-mesh
   };
   std::unordered_map<const Mesh*, GpuMesh> meshes;
-  struct GpuTexture {
-    std::weak_ptr<Texture> owner;
-    uint64_t version = 0;
-    GLuint id = 0;
-  };
-  std::unordered_map<const Texture*, GpuTexture> textures;
+  gl::TextureCache textures;
 
   ~Device() {
     for (auto& [k, m] : meshes) Release(m);
-    for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
     DestroyTargets();
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
@@ -323,27 +282,10 @@ struct RenderSystem::Device {
   }
 
   GLuint TextureFor(const std::shared_ptr<Texture>& tex, RenderStats& stats) {
-    if (!tex || tex->width() <= 0 || tex->height() <= 0) return 0;
-    GpuTexture& g = textures[tex.get()];
-    bool sameOwner = !g.owner.expired() && g.owner.lock() == tex;
-    if (sameOwner && g.version == tex->version() && g.id) return g.id;
-    g.owner = tex;
-    g.version = tex->version();
-    if (!g.id) glGenTextures(1, &g.id);
-    glBindTexture(GL_TEXTURE_2D, g.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
-    bool mips = tex->filterMode == FilterMode::Trilinear;
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-    GLint mag = tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    GLint min = mips ? GL_LINEAR_MIPMAP_LINEAR : mag;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-    GLint wrap = tex->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    ++stats.textureUploads;
-    return g.id;
+    bool uploaded = false;
+    GLuint id = textures.Get(tex, &uploaded);
+    if (uploaded) ++stats.textureUploads;
+    return id;
   }
 
   void SweepReleased() {
@@ -355,14 +297,7 @@ struct RenderSystem::Device {
         ++it;
       }
     }
-    for (auto it = textures.begin(); it != textures.end();) {
-      if (it->second.owner.expired()) {
-        glDeleteTextures(1, &it->second.id);
-        it = textures.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    textures.Sweep();
   }
 
   void Stream(const std::vector<StreamVertex>& verts, GLenum mode) {
@@ -839,12 +774,28 @@ void RenderSystem::Render() {
       Color tint = tintOf(m);
       verts.clear();
       for (const auto& p : ps->particles()) {
-        Vector3 c = ps->WorldPosition(p);
         float hs = p.size() * 0.5f;
+        Vector3 c = ps->WorldPosition(p) + Vector3(0.f, 2.f * hs * ps->lift, 0.f);
         if (glm::dot(c - camPos, camFwd) < -hs) continue;
         Color pc = p.color();
         Vector4 col(pc.r * tint.r, pc.g * tint.g, pc.b * tint.b, pc.a * tint.a);
         Vector3 rr = camRight * hs, uu = camUp * hs;
+        if (ps->velocityStretch > 0.f) {
+          // Long axis along the velocity as seen from the camera (its part across the line of sight).
+          Vector3 view = c - camPos;
+          float dist = glm::length(view);
+          Vector3 v = ps->WorldVelocity(p);
+          if (dist > 1e-4f) v -= view * (glm::dot(v, view) / (dist * dist));
+          float speed = glm::length(v);
+          if (speed > 1e-3f) {
+            Vector3 along = v / speed;
+            Vector3 across = dist > 1e-4f ? glm::cross(along, view / dist) : camRight;
+            if (glm::dot(across, across) > 1e-8f) {
+              uu = along * (hs + 0.5f * speed * ps->velocityStretch);
+              rr = glm::normalize(across) * hs;
+            }
+          }
+        }
         StreamVertex q0{c - rr - uu, col, {0, 0}}, q1{c + rr - uu, col, {1, 0}}, q2{c + rr + uu, col, {1, 1}}, q3{c - rr + uu, col, {0, 1}};
         verts.insert(verts.end(), {q0, q1, q2, q0, q2, q3});
         ++stats_.particles;

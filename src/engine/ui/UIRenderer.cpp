@@ -9,6 +9,7 @@
 #include "engine/render/RenderOverlay.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/BuiltinShaders.h"
+#include "engine/render/gl/GlObjects.h"
 
 namespace engine::ui {
 
@@ -63,29 +64,8 @@ void main() {
 }
 )";
 
-namespace {
-
-GLuint Compile(GLenum type, const char* defines, const char* body, std::string& error) {
-  GLuint s = glCreateShader(type);
-  const char* parts[] = {gl::Preamble(RenderOverlay::UsesGles()), defines, body};
-  glShaderSource(s, 3, parts, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = fmt::format("the UI {} shader does not compile: {}", type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-}  // namespace
 
 UIRenderer::~UIRenderer() {
-  for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
   if (white_) glDeleteTextures(1, &white_);
   if (ebo_) glDeleteBuffers(1, &ebo_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -97,28 +77,9 @@ UIRenderer::~UIRenderer() {
 bool UIRenderer::Init(std::string& error) {
   for (int glyphs = 0; glyphs < 2; ++glyphs) {
     const char* defines = glyphs ? "#define UI_GLYPHS 1\n" : "";
-    GLuint vs = Compile(GL_VERTEX_SHADER, "", kUiVertex, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, kUiFragment, error);
-    if (!fs) {
-      glDeleteShader(vs);
-      return false;
-    }
     Program& p = programs_[glyphs];
-    p.id = glCreateProgram();
-    glAttachShader(p.id, vs);
-    glAttachShader(p.id, fs);
-    glLinkProgram(p.id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[2048] = {};
-      glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-      error = fmt::format("the UI shader does not link: {}", log);
-      return false;
-    }
+    p.id = gl::BuildProgram(RenderOverlay::UsesGles(), defines, kUiVertex, kUiFragment, glyphs ? "UI glyph" : "UI image", error);
+    if (!p.id) return false;
     p.toClip = glGetUniformLocation(p.id, "uToClip");
     p.tex = glGetUniformLocation(p.id, "uTex");
   }
@@ -157,37 +118,11 @@ bool UIRenderer::Init(std::string& error) {
 }
 
 unsigned UIRenderer::TextureFor(const std::shared_ptr<Texture>& tex) {
-  if (!tex || tex->width() <= 0 || tex->height() <= 0) return white_;
-  GpuTexture& g = textures_[tex.get()];
-  bool sameOwner = !g.owner.expired() && g.owner.lock() == tex;
-  if (sameOwner && g.version == tex->version() && g.id) return g.id;
-  g.owner = tex;
-  g.version = tex->version();
-  if (!g.id) glGenTextures(1, &g.id);
-  glBindTexture(GL_TEXTURE_2D, g.id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
-  bool mips = tex->filterMode == FilterMode::Trilinear;
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-  GLint mag = tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : mag);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-  GLint wrap = tex->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  return g.id;
+  GLuint id = textures_.Get(tex);
+  return id ? id : white_;
 }
 
-void UIRenderer::Sweep() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.owner.expired()) {
-      glDeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
+void UIRenderer::Sweep() { textures_.Sweep(); }
 
 void UIRenderer::Begin(const Matrix4x4& toClip, bool depthTest) {
   toClip_ = toClip;

@@ -1,6 +1,6 @@
 #pragma once
-// Private to the UI system: draws batches of UI vertices with OpenGL (GL names are kept as plain
-// integers here; the GL calls live in UIRenderer.cpp). Two programs from one source: images
+// Private to the UI system: draws batches of UI vertices with OpenGL (the GL calls live in
+// UIRenderer.cpp; programs and the texture cache come from the renderers' shared GL helpers). Two programs from one source: images
 // (texture × colour) and distance-field glyphs (threshold with an optional outline band).
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/gl/GlObjects.h"
 #include "engine/ui/UIMesh.h"
 
 namespace engine {
@@ -45,11 +46,6 @@ class UIRenderer {
 
  private:
   unsigned TextureFor(const std::shared_ptr<Texture>& texture);
-  struct GpuTexture {
-    std::weak_ptr<Texture> owner;
-    uint64_t version = 0;
-    unsigned id = 0;
-  };
   struct Program {
     unsigned id = 0;
     int toClip = -1, tex = -1;
@@ -58,7 +54,7 @@ class UIRenderer {
   int current_ = -1;
   Matrix4x4 toClip_{1.f};
   unsigned vao_ = 0, vbo_ = 0, ebo_ = 0, white_ = 0;
-  std::unordered_map<const Texture*, GpuTexture> textures_;
+  gl::TextureCache textures_;
 };
 
 }  // namespace engine::ui

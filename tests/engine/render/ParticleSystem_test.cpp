@@ -81,6 +81,24 @@ TEST_F(ParticleTest, EmittedParticlesMoveFallAndFollowTheirSpace) {
   EXPECT_NEAR(ps->WorldPosition(ps->particles()[0]).x, at.x + 5.f, 1e-4f);
 }
 
+TEST_F(ParticleTest, SubEmittersFireWhereEachParticleIsBornOneLevelDeep) {
+  ParticleSystem* flash = Make();
+  ParticleSystem* sparks = Make();
+  ParticleSystem* embers = Make();
+  for (ParticleSystem* ps : {flash, sparks, embers}) ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+  flash->simulationSpace = ParticleSystemSimulationSpace::World;
+  flash->shape = ParticleSystemShape::Point;
+  flash->transform().setPosition({3, 1, 0});
+  sparks->transform().setPosition({-10, 0, 0});  // a local system: its particles sit where the flash was
+  sparks->subEmitters = {{embers, 2}};
+  flash->subEmitters = {{sparks, 5}, {flash, 3}};  // the second names itself and must not recurse
+  flash->Emit(2);
+  EXPECT_EQ(flash->particleCount(), 2);
+  EXPECT_EQ(sparks->particleCount(), 10);
+  EXPECT_EQ(embers->particleCount(), 0) << "sub-emitters of sub-emitters do not fire";
+  for (const auto& p : sparks->particles()) EXPECT_NEAR(glm::length(sparks->WorldPosition(p) - Vector3(3, 1, 0)), 0.f, 1e-4f);
+}
+
 TEST_F(ParticleTest, QualityLevelScalesTheParticleCap) {
   ParticleSystem* ps = Make();
   ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);

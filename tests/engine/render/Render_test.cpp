@@ -173,6 +173,38 @@ TEST_F(RenderSceneTest, ParticleBurstShowsUntilClearedOrExpired) {
   EXPECT_EQ(CountBrighterThan(30), 0);
 }
 
+TEST_F(RenderSceneTest, ParticlesStretchAlongTheirMotionAndLiftOffTheirPlace) {
+  Build(kDark);
+  auto* ps = GameObject::Create("Spark")->AddComponent<ParticleSystem>();
+  ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+  ps->simulationSpace = ParticleSystemSimulationSpace::World;
+  ps->startSize = 0.3f;
+  ps->startLifetime = 5.f;
+  ps->fadeOut = false;
+  ParticleSystem::EmitParams e;
+  e.position = Vector3(0.f);
+  e.velocity = Vector3(10, 0, 0);
+  ps->Emit(e, 1);
+  struct Case {
+    float stretch, lift;
+    bool litAlong;  ///< 0.7 m ahead along the motion (a 10 m/s particle stretched 0.2 s is 2.3 m long)
+    bool litBelow;  ///< 6 cm under the particle (lifted by half its size, the billboard sits above it)
+  };
+  for (Case c : {Case{0.2f, 0.f, true, true}, Case{0.f, 0.f, false, true}, Case{0.f, 0.5f, false, false}}) {
+    ps->velocityStretch = c.stretch;
+    ps->lift = c.lift;
+    Frame();
+    Vector3 at = ps->WorldPosition(ps->particles()[0]);
+    Vector3 middle = at + Vector3(0, 0.3f * c.lift, 0);
+    auto lit = [&](Vector3 p) { return AtScreen(cam()->WorldToScreenPoint(p)).sum(); };
+    SCOPED_TRACE(testing::Message() << "stretch " << c.stretch << ", lift " << c.lift);
+    EXPECT_GT(lit(middle), 300);
+    EXPECT_EQ(lit(middle + Vector3(0.7f, 0, 0)) > 150, c.litAlong);
+    EXPECT_EQ(lit(at - Vector3(0, 0.06f, 0)) > 100, c.litBelow);
+    EXPECT_LT(lit(middle + Vector3(0, 0.7f, 0)), 30) << "never wider";
+  }
+}
+
 TEST_F(RenderSceneTest, TrailStaysWhereItWasLaidThenFades) {
   Build(kDark);
   GameObject* go = GameObject::Create("Marker");

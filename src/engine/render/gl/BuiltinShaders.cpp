@@ -199,9 +199,11 @@ void main() {
   vec4 c = vColor;
   if (uHasTexture != 0) c *= texture(uTexture, vUV);
   else if (uMode == 1) {
-    // Soft round particle: full in the middle, gone at the rim.
+    // Soft round particle: full in the middle, gone at the rim with no edge to see (squared, so that a
+    // stack of puffs at one place, as a spinning tyre lays them, does not show as a hard disc).
     float r = length(vUV * 2.0 - 1.0);
-    c.a *= clamp(1.0 - r * r, 0.0, 1.0);
+    float k = clamp(1.0 - r * r, 0.0, 1.0);
+    c.a *= k * k;
   }
   if (c.a <= 0.003) discard;
   float f = FogFactor(distance(vWorldPos, uCameraPos));
