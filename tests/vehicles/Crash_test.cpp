@@ -15,6 +15,14 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+/// Whether the car's damageable part of that name (a lamp, a window) is broken.
+bool Broken(const CrashTest::Lane& l, const std::string& name) {
+  for (const auto& d : l.damage->DamageableObjects)
+    if (d.DamageableObject && d.DamageableObject->objectName() == name) return d.DamageableObject->IsDead();
+  ADD_FAILURE() << "no damageable part " << name;
+  return false;
+}
+
 /// After the hit: no energy from nowhere, nothing sinking through the floor, upright (and at rest when
 /// asked).
 void ExpectStable(const CrashTest::Lane& l, bool atRest = true) {
@@ -34,6 +42,7 @@ TEST_F(CrashTest, FiftyLoosensAFrontPartAHundredTearsPartsOffAndDentsDeeper) {
   // What each lane's hit did, kept past its runtime.
   struct Result {
     std::vector<std::string> loose, lost;
+    bool headLamp = false, rearLamps = false;  // a headlamp broken, a rear lamp broken
     Dent body;
     float mass = 0.f, lostMass = 0.f;
   };
@@ -62,6 +71,8 @@ TEST_F(CrashTest, FiftyLoosensAFrontPartAHundredTearsPartsOffAndDentsDeeper) {
       EXPECT_GT(hull.centre.z, 1.2f);
       r.loose = Parts(l, false);
       r.lost = Parts(l, true);
+      r.headLamp = Broken(l, "Lamp_Head_L") || Broken(l, "Lamp_Head_R");
+      r.rearLamps = Broken(l, "Lamp_Brake_L") || Broken(l, "Lamp_Brake_R");
       // Doors and boot never come loose from the front.
       for (const char* part : {"Door_FL", "Door_FR", "Door_RL", "Door_RR", "Trunk"}) EXPECT_FALSE(Has(r.loose, part)) << part;
       for (const auto& p : l.damage->DetachableObjects)
@@ -77,8 +88,11 @@ TEST_F(CrashTest, FiftyLoosensAFrontPartAHundredTearsPartsOffAndDentsDeeper) {
     // 50 km/h: a bumper or the bonnet hangs loose, nothing is lost yet.
     EXPECT_TRUE(Has(slow.loose, "Bumper_F") || Has(slow.loose, "Hood"));
     EXPECT_TRUE(slow.lost.empty());
-    // 100 km/h: something is torn off, and the car is lighter by every part that came loose.
+    // 100 km/h: something is torn off, and the car is lighter by every part that came loose; the
+    // headlamps the hit reaches break, the rear lamps stay whole.
     EXPECT_FALSE(fast.lost.empty());
+    EXPECT_TRUE(fast.headLamp);
+    EXPECT_FALSE(fast.rearLamps || slow.rearLamps);
     EXPECT_NEAR(fast.mass, 1100.f - fast.lostMass, 0.01f);
     // Deeper and wider with speed.
     EXPECT_GT(slow.body.depth, 0.05f);

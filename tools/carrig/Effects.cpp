@@ -212,7 +212,9 @@ void AddEffects(const Rig& r, json& car) {
     bool rearLamp = lamp.at("position").at(2).get<double>() < 0;
     json light = {{"type", "LightObject"},
                   {"CarLightType", type},
-                  {"Health", 40},
+                  // A hit of v m/s deals a lamp at the nose about 0.6·v × the distance weight: 6 breaks the
+                  // front lamps in a 50 km/h wall hit and any lamp a 100 km/h hit reaches.
+                  {"Health", 6},
                   {"GlassMaterialIndex", 0},
                   {"BrokenGlassMaterial", "materials/car/lamp_broken.json"},
                   {"DestroyClip", "sounds/glass_break.wav"},
