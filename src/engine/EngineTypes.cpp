@@ -49,19 +49,19 @@ namespace engine {
 
 namespace {
 /// An inline mesh: {"vertices": [[x, y, z], ...], "triangles": [i, ...] or [[...], [...]] per sub-mesh}.
-std::shared_ptr<Asset> LoadInlineMesh(const Json& spec, Assets& assets, std::string& error) {
-  if (RenderAssets::IsMeshReference(spec)) return RenderAssets::LoadMesh(spec, assets, error);  // .glb files, primitives
-  if (!spec.is_object() || !spec.contains("vertices")) {
+std::shared_ptr<Asset> LoadInlineMesh(const Json& desc, Assets& assets, std::string& error) {
+  if (RenderAssets::IsMeshReference(desc)) return RenderAssets::LoadMesh(desc, assets, error);  // .glb files, primitives
+  if (!desc.is_object() || !desc.contains("vertices")) {
     error = "a mesh is an object with \"vertices\" and \"triangles\"";
     return nullptr;
   }
   auto mesh = std::make_shared<Mesh>();
   try {
     std::vector<Vector3> v;
-    for (const auto& p : spec["vertices"]) v.emplace_back(p.at(0).get<float>(), p.at(1).get<float>(), p.at(2).get<float>());
+    for (const auto& p : desc["vertices"]) v.emplace_back(p.at(0).get<float>(), p.at(1).get<float>(), p.at(2).get<float>());
     mesh->SetVertices(std::move(v));
-    if (spec.contains("triangles")) {
-      const Json& t = spec["triangles"];
+    if (desc.contains("triangles")) {
+      const Json& t = desc["triangles"];
       if (!t.empty() && t[0].is_array()) {
         for (size_t s = 0; s < t.size(); ++s) mesh->SetTriangles(t[s].get<std::vector<uint32_t>>(), static_cast<int>(s));
       } else {
@@ -86,27 +86,27 @@ std::shared_ptr<Asset> LoadInlineMesh(const Json& spec, Assets& assets, std::str
 
 /// An inline terrain: {"heightmapResolution": n, "size": [x, height, z], "heights": [n·n values 0..1, rows
 /// by z], "alphamapResolution": k, "alphamapLayers": l, "alphamaps": [k·k·l weights, [x][z][layer]]}.
-std::shared_ptr<Asset> LoadInlineTerrainData(const Json& spec, Assets&, std::string& error) {
-  if (!spec.is_object()) {
+std::shared_ptr<Asset> LoadInlineTerrainData(const Json& desc, Assets&, std::string& error) {
+  if (!desc.is_object()) {
     error = "terrain data is an object with \"heightmapResolution\", \"size\" and optional \"heights\"";
     return nullptr;
   }
   auto data = std::make_shared<TerrainData>();
   try {
-    if (spec.contains("heightmapResolution")) data->setHeightmapResolution(spec["heightmapResolution"].get<int>());
-    if (spec.contains("size")) {
-      const Json& s = spec["size"];
+    if (desc.contains("heightmapResolution")) data->setHeightmapResolution(desc["heightmapResolution"].get<int>());
+    if (desc.contains("size")) {
+      const Json& s = desc["size"];
       data->setSize({s.at(0).get<float>(), s.at(1).get<float>(), s.at(2).get<float>()});
     }
-    if (spec.contains("heights") && !data->SetHeights(spec["heights"].get<std::vector<float>>())) {
+    if (desc.contains("heights") && !data->SetHeights(desc["heights"].get<std::vector<float>>())) {
       error = "terrain heights: expected " + std::to_string(data->heights().size()) + " values (resolution squared)";
       return nullptr;
     }
-    int res = spec.value("alphamapResolution", data->alphamapResolution());
-    int layers = spec.value("alphamapLayers", data->alphamapLayers());
+    int res = desc.value("alphamapResolution", data->alphamapResolution());
+    int layers = desc.value("alphamapLayers", data->alphamapLayers());
     data->SetAlphamapLayout(res, layers);
-    if (spec.contains("generate") && !TerrainGenerator::Generate(*data, spec["generate"], error)) return nullptr;
-    if (spec.contains("alphamaps") && !data->SetAlphamaps(spec["alphamaps"].get<std::vector<float>>())) {
+    if (desc.contains("generate") && !TerrainGenerator::Generate(*data, desc["generate"], error)) return nullptr;
+    if (desc.contains("alphamaps") && !data->SetAlphamaps(desc["alphamaps"].get<std::vector<float>>())) {
       error = "terrain alphamaps: expected " + std::to_string(data->alphamaps().size()) +
               " weights (resolution squared times layers)";
       return nullptr;

@@ -188,19 +188,19 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j) 
   return clip;
 }
 
-std::shared_ptr<Asset> AnimationClip::Load(const nlohmann::json& spec, Assets& assets, std::string& error) {
+std::shared_ptr<Asset> AnimationClip::Load(const nlohmann::json& desc, Assets& assets, std::string& error) {
   nlohmann::json body;
   std::string where = "inline clip";
-  if (spec.is_string()) {
-    std::string ref = spec.get<std::string>();
+  if (desc.is_string()) {
+    std::string ref = desc.get<std::string>();
     where = ref.find('/') == std::string::npos && ref.find(".json") == std::string::npos ? "animations/" + ref + ".json" : ref;
     if (!assets.ReadJson(where, body, error)) return nullptr;
   } else {
-    body = spec;
+    body = desc;
   }
   try {
     auto clip = FromJson(body);
-    if (clip->name.empty() && spec.is_string()) clip->name = spec.get<std::string>();
+    if (clip->name.empty() && desc.is_string()) clip->name = desc.get<std::string>();
     return clip;
   } catch (const std::exception& e) {
     error = fmt::format("{}: {}", where, e.what());

@@ -59,7 +59,7 @@ class AnimationClip : public Asset {
   void Sample(GameObject& root, float time) const;
 
   /// Loader: "animations/<name>.json", "<name>" (the same file) or an inline clip object.
-  static std::shared_ptr<Asset> Load(const nlohmann::json& spec, Assets& assets, std::string& error);
+  static std::shared_ptr<Asset> Load(const nlohmann::json& desc, Assets& assets, std::string& error);
   /// Builds a clip from its description; throws std::runtime_error naming what is wrong.
   static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& j);
 };

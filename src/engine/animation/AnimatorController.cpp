@@ -105,15 +105,15 @@ std::shared_ptr<AnimatorController> Build(const nlohmann::json& j, Assets& asset
 
 }  // namespace
 
-std::shared_ptr<Asset> AnimatorController::Load(const nlohmann::json& spec, Assets& assets, std::string& error) {
+std::shared_ptr<Asset> AnimatorController::Load(const nlohmann::json& desc, Assets& assets, std::string& error) {
   nlohmann::json body;
   std::string where = "inline animator controller";
-  if (spec.is_string()) {
-    std::string ref = spec.get<std::string>();
+  if (desc.is_string()) {
+    std::string ref = desc.get<std::string>();
     where = ref.find('/') == std::string::npos && ref.find(".json") == std::string::npos ? "animators/" + ref + ".json" : ref;
     if (!assets.ReadJson(where, body, error)) return nullptr;
   } else {
-    body = spec;
+    body = desc;
   }
   try {
     return Build(body, assets);

@@ -62,7 +62,7 @@ class AnimatorController : public Asset {
   int StateIndex(const std::string& name) const;
 
   /// Loader: "animators/<name>.json", "<name>" or an inline object.
-  static std::shared_ptr<Asset> Load(const nlohmann::json& spec, Assets& assets, std::string& error);
+  static std::shared_ptr<Asset> Load(const nlohmann::json& desc, Assets& assets, std::string& error);
 };
 
 }  // namespace engine

@@ -102,15 +102,15 @@ class FileReader final : public RefResolver {
   }
   GameObject* Template(std::string_view path, std::string& error) override { return assets_.Template(path, error); }
   Object* Resource(std::string_view name, std::string& error) override { return assets_.Resource(name, error); }
-  std::shared_ptr<Asset> LoadAsset(std::type_index type, const Json& spec, std::string& error) override {
-    return assets_.LoadAsset(type, spec, error);
+  std::shared_ptr<Asset> LoadAsset(std::type_index type, const Json& desc, std::string& error) override {
+    return assets_.LoadAsset(type, desc, error);
   }
 
  private:
   struct PendingFields {
     Ref<Component> component;
     const TypeInfo* info;
-    const Json* spec;
+    const Json* desc;
     std::string objectPath;
   };
   struct PendingOverride {
@@ -124,50 +124,50 @@ class FileReader final : public RefResolver {
            k == "scale";
   }
 
-  void ApplyHeader(GameObject& go, const Json& spec) {
-    if (spec.contains("name")) {
+  void ApplyHeader(GameObject& go, const Json& desc) {
+    if (desc.contains("name")) {
       FieldScope s(ctx_, "name");
-      if (!spec["name"].is_string() || spec["name"].get<std::string>().empty()) ctx_.Fail("expected a non-empty name");
-      go.setName(spec["name"].get<std::string>());
+      if (!desc["name"].is_string() || desc["name"].get<std::string>().empty()) ctx_.Fail("expected a non-empty name");
+      go.setName(desc["name"].get<std::string>());
     }
-    if (spec.contains("tag")) {
+    if (desc.contains("tag")) {
       FieldScope s(ctx_, "tag");
-      if (!spec["tag"].is_string()) ctx_.Fail("expected a tag name");
-      std::string tag = spec["tag"].get<std::string>();
+      if (!desc["tag"].is_string()) ctx_.Fail("expected a tag name");
+      std::string tag = desc["tag"].get<std::string>();
       if (!ProjectSettings::Get().HasTag(tag)) ctx_.Fail(fmt::format("unknown tag \"{}\" (add it to project.json)", tag));
       go.setTag(tag);
     }
-    if (spec.contains("layer")) {
+    if (desc.contains("layer")) {
       FieldScope s(ctx_, "layer");
-      const Json& l = spec["layer"];
+      const Json& l = desc["layer"];
       int layer = -1;
       if (l.is_number_integer()) layer = l.get<int>();
       else if (l.is_string()) layer = LayerMask::NameToLayer(l.get<std::string>());
       if (layer < 0 || layer > 31) ctx_.Fail(fmt::format("unknown layer {}", l.dump()));
       go.setLayer(layer);
     }
-    if (spec.contains("active")) {
+    if (desc.contains("active")) {
       FieldScope s(ctx_, "active");
       bool a = true;
-      Serializer<bool>::Read(a, spec["active"], ctx_);
+      Serializer<bool>::Read(a, desc["active"], ctx_);
       TreeBuilder::SetActiveSilently(go, a);
     }
     Transform& t = go.transform();
-    if (spec.contains("position")) {
+    if (desc.contains("position")) {
       FieldScope s(ctx_, "position");
       Vector3 p;
-      Serializer<Vector3>::Read(p, spec["position"], ctx_);
+      Serializer<Vector3>::Read(p, desc["position"], ctx_);
       t.setLocalPosition(p);
     }
-    if (spec.contains("rotation")) {
+    if (desc.contains("rotation")) {
       FieldScope s(ctx_, "rotation");
       Quaternion q;
-      Serializer<Quaternion>::Read(q, spec["rotation"], ctx_);
+      Serializer<Quaternion>::Read(q, desc["rotation"], ctx_);
       t.setLocalRotation(q);
     }
-    if (spec.contains("scale")) {
+    if (desc.contains("scale")) {
       FieldScope s(ctx_, "scale");
-      const Json& sc = spec["scale"];
+      const Json& sc = desc["scale"];
       Vector3 v(1.f);
       if (sc.is_number()) v = Vector3(sc.get<float>());
       else Serializer<Vector3>::Read(v, sc, ctx_);
@@ -179,48 +179,48 @@ class FileReader final : public RefResolver {
     FieldScope s(ctx_, "components");
     if (!list.is_array()) ctx_.Fail("expected a list of components");
     for (size_t i = 0; i < list.size(); ++i) {
-      const Json& spec = list[i];
+      const Json& desc = list[i];
       FieldScope item(ctx_, fmt::format("[{}]", i));
-      if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+      if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
         ctx_.Fail("a component is an object with a \"type\"");
-      std::string type = spec["type"].get<std::string>();
+      std::string type = desc["type"].get<std::string>();
       const TypeInfo* info = Registry::Get().Find(type);
       if (!info || info->kind != TypeKind::Component) ctx_.Fail(fmt::format("unknown component type \"{}\"", type));
       std::unique_ptr<Object> made = info->create();
       auto* comp = static_cast<Component*>(made.release());
       TreeBuilder::AddSilently(go, std::unique_ptr<Component>(comp));
-      pendingFields_.push_back({Ref<Component>(comp), info, &spec, path});
+      pendingFields_.push_back({Ref<Component>(comp), info, &desc, path});
     }
   }
 
-  std::unique_ptr<GameObject> BuildObject(const Json& spec, const std::string& parentPath, const std::string& where) {
+  std::unique_ptr<GameObject> BuildObject(const Json& desc, const std::string& parentPath, const std::string& where) {
     ctx_.objectPath = parentPath.empty() ? where : parentPath + "/" + where;
-    if (!spec.is_object()) ctx_.Fail("an object entry must be a JSON object");
+    if (!desc.is_object()) ctx_.Fail("an object entry must be a JSON object");
     std::unique_ptr<GameObject> go;
-    bool isInstance = spec.contains("prefab");
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    bool isInstance = desc.contains("prefab");
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
       const std::string& k = it.key();
       bool ok = IsHeaderKey(k) || k == "components" || k == "children" || (isInstance && (k == "prefab" || k == "overrides"));
       if (!ok) ctx_.Fail(fmt::format("unknown key \"{}\" in an object", k));
     }
     if (isInstance) {
-      if (!spec["prefab"].is_string()) ctx_.Fail("\"prefab\" names a template by path");
+      if (!desc["prefab"].is_string()) ctx_.Fail("\"prefab\" names a template by path");
       std::string error;
-      GameObject* tmpl = assets_.Template(spec["prefab"].get<std::string>(), error);
+      GameObject* tmpl = assets_.Template(desc["prefab"].get<std::string>(), error);
       if (!tmpl) ctx_.Fail(error);
       CloneContext cc;
       go = TreeBuilder::CloneTree(*tmpl, &scene_, cc);
     } else {
-      if (!spec.contains("name")) ctx_.Fail("an object needs a \"name\"");
+      if (!desc.contains("name")) ctx_.Fail("an object needs a \"name\"");
       go = TreeBuilder::NewDetached(&scene_, "");
     }
-    ApplyHeader(*go, spec);
+    ApplyHeader(*go, desc);
     std::string path = parentPath.empty() ? go->name() : parentPath + "/" + go->name();
     ctx_.objectPath = path;
-    if (spec.contains("components")) AddComponents(*go, spec["components"], path);
-    if (isInstance && spec.contains("overrides")) ApplyOverrideStructure(*go, spec["overrides"], path);
-    if (spec.contains("children")) {
-      const Json& children = spec["children"];
+    if (desc.contains("components")) AddComponents(*go, desc["components"], path);
+    if (isInstance && desc.contains("overrides")) ApplyOverrideStructure(*go, desc["overrides"], path);
+    if (desc.contains("children")) {
+      const Json& children = desc["children"];
       if (!children.is_array()) ctx_.Fail("\"children\" must be a list");
       for (size_t i = 0; i < children.size(); ++i) {
         std::string childName = children[i].is_object() && children[i].contains("name") && children[i]["name"].is_string()
@@ -267,14 +267,14 @@ class FileReader final : public RefResolver {
     ctx_.objectPath = p.objectPath;
     Component* c = p.component.get();
     FieldScope s(ctx_, p.info->name);
-    const Json& spec = *p.spec;
-    if (spec.contains("enabled")) {
+    const Json& desc = *p.desc;
+    if (desc.contains("enabled")) {
       bool e = true;
       FieldScope f(ctx_, "enabled");
-      Serializer<bool>::Read(e, spec["enabled"], ctx_);
+      Serializer<bool>::Read(e, desc["enabled"], ctx_);
       c->setEnabled(e);
     }
-    ReadFields<Object>(*c, p.info->fields, spec, ctx_, p.info->name, {"type", "enabled"});
+    ReadFields<Object>(*c, p.info->fields, desc, ctx_, p.info->name, {"type", "enabled"});
   }
 
   void ReadOverrideFields(PendingOverride& o) {
@@ -319,8 +319,8 @@ class ResourceResolver final : public RefResolver {
   }
   GameObject* Template(std::string_view path, std::string& error) override { return assets_.Template(path, error); }
   Object* Resource(std::string_view name, std::string& error) override { return assets_.Resource(name, error); }
-  std::shared_ptr<Asset> LoadAsset(std::type_index type, const Json& spec, std::string& error) override {
-    return assets_.LoadAsset(type, spec, error);
+  std::shared_ptr<Asset> LoadAsset(std::type_index type, const Json& desc, std::string& error) override {
+    return assets_.LoadAsset(type, desc, error);
   }
 
  private:
@@ -502,17 +502,17 @@ ScriptableObject* Assets::Resource(std::string_view nameIn, std::string& error) 
   return raw;
 }
 
-std::shared_ptr<Asset> Assets::LoadAsset(std::type_index type, const Json& spec, std::string& error) {
+std::shared_ptr<Asset> Assets::LoadAsset(std::type_index type, const Json& desc, std::string& error) {
   auto it = Loaders().find(type);
   if (it == Loaders().end()) {
     error = fmt::format("no loader for assets of type {}", detail::ShortTypeName(type.name()));
     return nullptr;
   }
-  std::string key = std::string(type.name()) + "|" + spec.dump();
+  std::string key = std::string(type.name()) + "|" + desc.dump();
   if (auto c = assetCache_.find(key); c != assetCache_.end()) return c->second;
-  std::shared_ptr<Asset> a = it->second(spec, *this, error);
+  std::shared_ptr<Asset> a = it->second(desc, *this, error);
   if (!a) return nullptr;
-  if (a->assetPath().empty()) a->setAssetPath(spec.is_string() ? spec.get<std::string>() : spec.dump());
+  if (a->assetPath().empty()) a->setAssetPath(desc.is_string() ? desc.get<std::string>() : desc.dump());
   assetCache_[key] = a;
   return a;
 }

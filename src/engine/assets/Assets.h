@@ -28,7 +28,7 @@ class Assets : public System {
  public:
   using Json = nlohmann::json;
   /// Makes an asset from a path string or an inline description. Returns null and fills `error` on failure.
-  using Loader = std::function<std::shared_ptr<Asset>(const Json& spec, Assets& assets, std::string& error)>;
+  using Loader = std::function<std::shared_ptr<Asset>(const Json& desc, Assets& assets, std::string& error)>;
 
   /// `root` holds the authored data; files generated at build time (meshes, sounds) are looked up in
   /// the generated folder after it.
@@ -55,7 +55,7 @@ class Assets : public System {
   GameObject* Template(std::string_view path, std::string& error);
   /// A settings resource by name, loaded on first use and kept; failures are not cached.
   ScriptableObject* Resource(std::string_view name, std::string& error);
-  std::shared_ptr<Asset> LoadAsset(std::type_index type, const Json& spec, std::string& error);
+  std::shared_ptr<Asset> LoadAsset(std::type_index type, const Json& desc, std::string& error);
   template <class T>
   std::shared_ptr<T> Load(std::string_view path) {
     std::string error;

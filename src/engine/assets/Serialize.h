@@ -60,7 +60,7 @@ class RefResolver {
   /// A settings resource by name.
   virtual Object* Resource(std::string_view name, std::string& error) = 0;
   /// An asset of the given type from a path string or an inline description.
-  virtual std::shared_ptr<Asset> LoadAsset(std::type_index type, const Json& spec, std::string& error) = 0;
+  virtual std::shared_ptr<Asset> LoadAsset(std::type_index type, const Json& desc, std::string& error) = 0;
 };
 
 class ReadContext {

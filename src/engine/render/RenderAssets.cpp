@@ -31,27 +31,27 @@ class AssetOnlyResolver final : public RefResolver {
     error = fmt::format("an asset cannot refer to the resource \"{}\"", name);
     return nullptr;
   }
-  std::shared_ptr<Asset> LoadAsset(std::type_index type, const Json& spec, std::string& error) override {
-    return assets_.LoadAsset(type, spec, error);
+  std::shared_ptr<Asset> LoadAsset(std::type_index type, const Json& desc, std::string& error) override {
+    return assets_.LoadAsset(type, desc, error);
   }
 
  private:
   Assets& assets_;
 };
 
-float Num(const Json& spec, const char* key, float fallback) {
-  if (!spec.contains(key)) return fallback;
-  if (!spec[key].is_number()) throw std::runtime_error(fmt::format("\"{}\" must be a number", key));
-  return spec[key].get<float>();
+float Num(const Json& desc, const char* key, float fallback) {
+  if (!desc.contains(key)) return fallback;
+  if (!desc[key].is_number()) throw std::runtime_error(fmt::format("\"{}\" must be a number", key));
+  return desc[key].get<float>();
 }
-int Int(const Json& spec, const char* key, int fallback) {
-  if (!spec.contains(key)) return fallback;
-  if (!spec[key].is_number_integer()) throw std::runtime_error(fmt::format("\"{}\" must be a whole number", key));
-  return spec[key].get<int>();
+int Int(const Json& desc, const char* key, int fallback) {
+  if (!desc.contains(key)) return fallback;
+  if (!desc[key].is_number_integer()) throw std::runtime_error(fmt::format("\"{}\" must be a whole number", key));
+  return desc[key].get<int>();
 }
-Vector3 Vec(const Json& spec, const char* key, Vector3 fallback) {
-  if (!spec.contains(key)) return fallback;
-  const Json& j = spec[key];
+Vector3 Vec(const Json& desc, const char* key, Vector3 fallback) {
+  if (!desc.contains(key)) return fallback;
+  const Json& j = desc[key];
   if (j.is_number()) return Vector3(j.get<float>());
   if (!j.is_array() || j.size() != 3) throw std::runtime_error(fmt::format("\"{}\" must be [x, y, z]", key));
   return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
@@ -64,51 +64,51 @@ Color ColorOf(const Json& j) {
   return c;
 }
 
-std::shared_ptr<Mesh> MakePrimitive(const Json& spec) {
-  std::string kind = spec["primitive"].is_string() ? spec["primitive"].get<std::string>() : "";
+std::shared_ptr<Mesh> MakePrimitive(const Json& desc) {
+  std::string kind = desc["primitive"].is_string() ? desc["primitive"].get<std::string>() : "";
   std::shared_ptr<Mesh> m;
   if (kind == "box") {
-    m = Primitives::Box(Vec(spec, "size", Vector3(1.f)));
+    m = Primitives::Box(Vec(desc, "size", Vector3(1.f)));
   } else if (kind == "sphere") {
-    m = Primitives::Sphere(Num(spec, "radius", 0.5f), Int(spec, "segments", 24), Int(spec, "rings", 16));
+    m = Primitives::Sphere(Num(desc, "radius", 0.5f), Int(desc, "segments", 24), Int(desc, "rings", 16));
   } else if (kind == "cylinder") {
-    m = Primitives::Cylinder(Num(spec, "radius", 0.5f), Num(spec, "height", 2.f), Int(spec, "segments", 24));
+    m = Primitives::Cylinder(Num(desc, "radius", 0.5f), Num(desc, "height", 2.f), Int(desc, "segments", 24));
   } else if (kind == "capsule") {
-    m = Primitives::Capsule(Num(spec, "radius", 0.5f), Num(spec, "height", 2.f), Int(spec, "segments", 24));
+    m = Primitives::Capsule(Num(desc, "radius", 0.5f), Num(desc, "height", 2.f), Int(desc, "segments", 24));
   } else if (kind == "cone") {
-    m = Primitives::Cone(Num(spec, "radius", 0.5f), Num(spec, "height", 1.f), Int(spec, "segments", 24));
+    m = Primitives::Cone(Num(desc, "radius", 0.5f), Num(desc, "height", 1.f), Int(desc, "segments", 24));
   } else if (kind == "plane") {
     Vector2 size(10.f);
-    if (spec.contains("size")) {
-      const Json& s = spec["size"];
+    if (desc.contains("size")) {
+      const Json& s = desc["size"];
       if (s.is_number()) size = Vector2(s.get<float>());
       else if (s.is_array() && s.size() == 2) size = {s[0].get<float>(), s[1].get<float>()};
       else throw std::runtime_error("a plane's \"size\" is a number or [x, z]");
     }
-    m = Primitives::Plane(size, Int(spec, "segments", 1));
+    m = Primitives::Plane(size, Int(desc, "segments", 1));
   } else {
     throw std::runtime_error(fmt::format("unknown primitive \"{}\" (expected box, sphere, cylinder, capsule, plane or cone)",
-                                         spec["primitive"].dump()));
+                                         desc["primitive"].dump()));
   }
   static const char* known[] = {"primitive", "size", "radius", "height", "segments", "rings", "center", "color"};
-  for (auto it = spec.begin(); it != spec.end(); ++it)
+  for (auto it = desc.begin(); it != desc.end(); ++it)
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) == std::end(known))
       throw std::runtime_error(fmt::format("unknown key \"{}\" in a primitive", it.key()));
-  if (spec.contains("center")) {
-    Vector3 c = Vec(spec, "center", Vector3(0.f));
+  if (desc.contains("center")) {
+    Vector3 c = Vec(desc, "center", Vector3(0.f));
     for (auto& v : m->EditVertices()) v += c;
     m->MarkChanged();
   }
-  if (spec.contains("color")) m->SetColors(std::vector<Color>(m->vertices().size(), ColorOf(spec["color"])));
+  if (desc.contains("color")) m->SetColors(std::vector<Color>(m->vertices().size(), ColorOf(desc["color"])));
   return m;
 }
 
-std::shared_ptr<Texture> Generate(const Json& spec) {
-  std::string kind = spec["generate"].is_string() ? spec["generate"].get<std::string>() : "";
-  int size = std::clamp(Int(spec, "size", 256), 1, 4096);
+std::shared_ptr<Texture> Generate(const Json& desc) {
+  std::string kind = desc["generate"].is_string() ? desc["generate"].get<std::string>() : "";
+  int size = std::clamp(Int(desc, "size", 256), 1, 4096);
   Color a(0.5f, 0.5f, 0.5f), b(0.8f, 0.8f, 0.8f);
-  if (spec.contains("colors")) {
-    const Json& c = spec["colors"];
+  if (desc.contains("colors")) {
+    const Json& c = desc["colors"];
     if (!c.is_array() || c.size() != 2) throw std::runtime_error("\"colors\" is a list of two colours");
     a = ColorOf(c[0]);
     b = ColorOf(c[1]);
@@ -123,11 +123,11 @@ std::shared_ptr<Texture> Generate(const Json& spec) {
     px[i + 3] = static_cast<uint8_t>(Mathf::Clamp01(c.a) * 255.f);
   };
   if (kind == "checker") {
-    int cells = std::max(1, Int(spec, "cells", 8));
+    int cells = std::max(1, Int(desc, "cells", 8));
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) put(x, y, ((x * cells / size + y * cells / size) % 2) ? b : a);
   } else if (kind == "noise") {
-    float scale = Num(spec, "scale", 8.f);
+    float scale = Num(desc, "scale", 8.f);
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
         float u = static_cast<float>(x) / static_cast<float>(size) * scale, v = static_cast<float>(y) / static_cast<float>(size) * scale;
@@ -143,7 +143,7 @@ std::shared_ptr<Texture> Generate(const Json& spec) {
         put(x, y, Color::Lerp(a, b, n));
       }
   } else {
-    throw std::runtime_error(fmt::format("unknown texture generator {} (expected \"checker\" or \"noise\")", spec["generate"].dump()));
+    throw std::runtime_error(fmt::format("unknown texture generator {} (expected \"checker\" or \"noise\")", desc["generate"].dump()));
   }
   t->SetPixels(size, size, std::move(px));
   return t;
@@ -151,11 +151,11 @@ std::shared_ptr<Texture> Generate(const Json& spec) {
 
 }  // namespace
 
-bool RenderAssets::IsMeshReference(const Json& spec) { return spec.is_string() || (spec.is_object() && spec.contains("primitive")); }
+bool RenderAssets::IsMeshReference(const Json& desc) { return desc.is_string() || (desc.is_object() && desc.contains("primitive")); }
 
-std::shared_ptr<Asset> RenderAssets::LoadMesh(const Json& spec, Assets& assets, std::string& error) {
-  if (spec.is_string()) {
-    std::string ref = spec.get<std::string>();
+std::shared_ptr<Asset> RenderAssets::LoadMesh(const Json& desc, Assets& assets, std::string& error) {
+  if (desc.is_string()) {
+    std::string ref = desc.get<std::string>();
     size_t hash = ref.find('#');
     std::string file = ref.substr(0, hash);
     std::string meshName = hash == std::string::npos ? "" : ref.substr(hash + 1);
@@ -176,28 +176,28 @@ std::shared_ptr<Asset> RenderAssets::LoadMesh(const Json& spec, Assets& assets, 
     return m;
   }
   try {
-    auto m = MakePrimitive(spec);
-    m->setAssetPath(spec.dump());
+    auto m = MakePrimitive(desc);
+    m->setAssetPath(desc.dump());
     return m;
   } catch (const std::exception& e) {
-    error = fmt::format("bad mesh {}: {}", spec.dump(), e.what());
+    error = fmt::format("bad mesh {}: {}", desc.dump(), e.what());
     return nullptr;
   }
 }
 
-std::shared_ptr<Asset> RenderAssets::LoadMaterial(const Json& spec, Assets& assets, std::string& error) {
+std::shared_ptr<Asset> RenderAssets::LoadMaterial(const Json& desc, Assets& assets, std::string& error) {
   Json body;
   std::string where;
-  if (spec.is_string()) {
-    std::string ref = spec.get<std::string>();
+  if (desc.is_string()) {
+    std::string ref = desc.get<std::string>();
     std::string file = ref.find('/') == std::string::npos && ref.find(".json") == std::string::npos ? "materials/" + ref + ".json" : ref;
     if (!assets.ReadJson(file, body, error)) return nullptr;
     where = file;
-  } else if (spec.is_object()) {
-    body = spec;
+  } else if (desc.is_object()) {
+    body = desc;
     where = "inline material";
   } else {
-    error = fmt::format("a material is a file name or an object, not {}", spec.dump());
+    error = fmt::format("a material is a file name or an object, not {}", desc.dump());
     return nullptr;
   }
   auto m = std::make_shared<Material>();
@@ -211,28 +211,28 @@ std::shared_ptr<Asset> RenderAssets::LoadMaterial(const Json& spec, Assets& asse
     error = e.what();
     return nullptr;
   }
-  if (m->name.empty() && spec.is_string()) m->name = spec.get<std::string>();
+  if (m->name.empty() && desc.is_string()) m->name = desc.get<std::string>();
   return m;
 }
 
-std::shared_ptr<Asset> RenderAssets::LoadTexture(const Json& spec, Assets& assets, std::string& error) {
+std::shared_ptr<Asset> RenderAssets::LoadTexture(const Json& desc, Assets& assets, std::string& error) {
   try {
     std::shared_ptr<Texture> t;
     const Json* opts = nullptr;
-    if (spec.is_string()) {
-      std::string path = assets.Resolve(spec.get<std::string>(), error);
+    if (desc.is_string()) {
+      std::string path = assets.Resolve(desc.get<std::string>(), error);
       if (path.empty()) return nullptr;
       std::string e;
       t = Texture::LoadFile(path, e);
       if (!t) {
-        error = fmt::format("texture \"{}\": {}", spec.get<std::string>(), e);
+        error = fmt::format("texture \"{}\": {}", desc.get<std::string>(), e);
         return nullptr;
       }
-    } else if (spec.is_object() && spec.contains("generate")) {
-      t = Generate(spec);
-      opts = &spec;
-    } else if (spec.is_object() && spec.contains("path") && spec["path"].is_string()) {
-      std::string rel = spec["path"].get<std::string>();
+    } else if (desc.is_object() && desc.contains("generate")) {
+      t = Generate(desc);
+      opts = &desc;
+    } else if (desc.is_object() && desc.contains("path") && desc["path"].is_string()) {
+      std::string rel = desc["path"].get<std::string>();
       std::string path = assets.Resolve(rel, error);
       if (path.empty()) return nullptr;
       std::string e;
@@ -241,9 +241,9 @@ std::shared_ptr<Asset> RenderAssets::LoadTexture(const Json& spec, Assets& asset
         error = fmt::format("texture \"{}\": {}", rel, e);
         return nullptr;
       }
-      opts = &spec;
+      opts = &desc;
     } else {
-      error = fmt::format("a texture is an image path or an object with \"path\" or \"generate\", not {}", spec.dump());
+      error = fmt::format("a texture is an image path or an object with \"path\" or \"generate\", not {}", desc.dump());
       return nullptr;
     }
     if (opts && opts->contains("filter")) {
@@ -261,7 +261,7 @@ std::shared_ptr<Asset> RenderAssets::LoadTexture(const Json& spec, Assets& asset
     }
     return t;
   } catch (const std::exception& e) {
-    error = fmt::format("bad texture {}: {}", spec.dump(), e.what());
+    error = fmt::format("bad texture {}: {}", desc.dump(), e.what());
     return nullptr;
   }
 }

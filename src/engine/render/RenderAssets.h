@@ -28,11 +28,11 @@ class Assets;
 class RenderAssets {
  public:
   using Json = nlohmann::json;
-  static std::shared_ptr<Asset> LoadMesh(const Json& spec, Assets& assets, std::string& error);
-  static std::shared_ptr<Asset> LoadMaterial(const Json& spec, Assets& assets, std::string& error);
-  static std::shared_ptr<Asset> LoadTexture(const Json& spec, Assets& assets, std::string& error);
+  static std::shared_ptr<Asset> LoadMesh(const Json& desc, Assets& assets, std::string& error);
+  static std::shared_ptr<Asset> LoadMaterial(const Json& desc, Assets& assets, std::string& error);
+  static std::shared_ptr<Asset> LoadTexture(const Json& desc, Assets& assets, std::string& error);
   /// True for the mesh descriptions LoadMesh takes that are not inline vertex data.
-  static bool IsMeshReference(const Json& spec);
+  static bool IsMeshReference(const Json& desc);
 };
 
 }  // namespace engine

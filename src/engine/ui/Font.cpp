@@ -96,12 +96,12 @@ std::shared_ptr<Font> Font::Default() {
   return font;
 }
 
-std::shared_ptr<Asset> Font::LoadAsset(const nlohmann::json& spec, Assets& assets, std::string& error) {
-  if (!spec.is_string() || spec.get<std::string>().empty()) {
-    error = fmt::format("a font is named by a string such as \"DejaVuSans-Bold\", not {}", spec.dump());
+std::shared_ptr<Asset> Font::LoadAsset(const nlohmann::json& desc, Assets& assets, std::string& error) {
+  if (!desc.is_string() || desc.get<std::string>().empty()) {
+    error = fmt::format("a font is named by a string such as \"DejaVuSans-Bold\", not {}", desc.dump());
     return nullptr;
   }
-  const std::string name = spec.get<std::string>();
+  const std::string name = desc.get<std::string>();
   if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) {
     error = fmt::format("font \"{}\": fonts are named (see assets/fonts.json), not given as paths", name);
     return nullptr;

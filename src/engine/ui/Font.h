@@ -52,7 +52,7 @@ class Font final : public Asset {
   /// The folder searched after assets/fonts/.
   static std::string SystemFontDirectory();
   /// Asset loader for data: a font name (see above). Registered by RegisterEngineTypes.
-  static std::shared_ptr<Asset> LoadAsset(const nlohmann::json& spec, Assets& assets, std::string& error);
+  static std::shared_ptr<Asset> LoadAsset(const nlohmann::json& desc, Assets& assets, std::string& error);
 
   /// The glyph of a code point, baked into the atlas on first use.
   const Glyph& GetGlyph(char32_t codePoint);

@@ -35,8 +35,8 @@ class MeshAssetsTest : public crumple_test::RuntimeTest {
   }
   std::string Path(const std::string& rel) const { return AssetRoot() + "/" + rel; }
   void WriteFile(const std::string& rel, const std::string& bytes) { std::ofstream(Path(rel), std::ios::binary) << bytes; }
-  std::shared_ptr<Asset> LoadMesh(const Json& spec, std::string& error) {
-    return assets->LoadAsset(std::type_index(typeid(Mesh)), spec, error);
+  std::shared_ptr<Asset> LoadMesh(const Json& desc, std::string& error) {
+    return assets->LoadAsset(std::type_index(typeid(Mesh)), desc, error);
   }
 };
 
@@ -202,7 +202,7 @@ TEST_F(MeshAssetsTest, BrokenMeshFilesAndDescriptionsNameWhatIsWrong) {
   ASSERT_TRUE(GltfIO::WriteMeshes(Path("meshes/good.glb"), {ok.get()}, error)) << error;
   WriteFile("meshes/garbage.glb", "this is not a binary glTF file");
   struct Case {
-    Json spec;
+    Json desc;
     std::vector<std::string> expect;
   };
   const Case cases[] = {
@@ -216,9 +216,9 @@ TEST_F(MeshAssetsTest, BrokenMeshFilesAndDescriptionsNameWhatIsWrong) {
       {Json{{"primitive", "sphere"}, {"radius", "big"}}, {"\"radius\" must be a number"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec.dump());
+    SCOPED_TRACE(c.desc.dump());
     error.clear();
-    EXPECT_FALSE(LoadMesh(c.spec, error));
+    EXPECT_FALSE(LoadMesh(c.desc, error));
     for (const auto& e : c.expect) EXPECT_NE(error.find(e), std::string::npos) << error;
   }
 }

@@ -112,8 +112,8 @@ void main() {
   if (ndl > 0.0) {
     float shadow = mix(1.0, SunShadow(n, uToSun), uShadowStrength);
     vec3 h = normalize(uToSun + v);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * specScale;
-    color += (albedo + specColor * spec) * uSunColor * ndl * shadow;
+    float specular = pow(max(dot(n, h), 0.0), shininess) * specScale;
+    color += (albedo + specColor * specular) * uSunColor * ndl * shadow;
   }
 
   for (int i = 0; i < 16; ++i) {
@@ -133,8 +133,8 @@ void main() {
     float nl = max(dot(n, l), 0.0);
     if (nl <= 0.0 || atten <= 0.0) continue;
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * specScale;
-    color += (albedo + specColor * spec) * uLightColorType[i].rgb * nl * atten;
+    float specular = pow(max(dot(n, h), 0.0), shininess) * specScale;
+    color += (albedo + specColor * specular) * uLightColorType[i].rgb * nl * atten;
   }
 
   color += uEmission;
