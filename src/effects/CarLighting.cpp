@@ -1,7 +1,9 @@
 #include "effects/CarLighting.h"
 
+#include "effects/DayNightSwitch.h"
 #include "effects/EffectsEnumNames.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "vehicles/CarController.h"
 
@@ -33,6 +35,12 @@ void CarLighting::Start() {
   InitSoftSwitches(BrakeLights);
   InitSoftSwitches(LeftTurnLights);
   InitSoftSwitches(RightTurnLights);
+  // A car that arrives after dark (the next car, a restart) comes with its headlights on, as the
+  // time-of-day switch did for the cars that were there. Trailers follow their car instead.
+  if (car_.get() && !MainLightsIsOn) {
+    const DayNightSwitch* clock = engine::FindObjectOfType<DayNightSwitch>();
+    if (clock && clock->HeadlightsFollow && clock->IsNight()) SwitchMainLights();
+  }
 }
 
 void CarLighting::SetCar(CarController* car) {

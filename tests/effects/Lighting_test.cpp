@@ -327,6 +327,15 @@ TEST_F(LightingTest, TheTimeOfDayShowsOneLookAndTheHeadlightsFollowIt) {
   EXPECT_EQ(&engine::RenderSettings::active(), nightLook);
   EXPECT_TRUE(lights->MainLights[0]->LightIsOn());
   EXPECT_TRUE(trailer->MainLights[0]->LightIsOn());
+
+  // A car that arrives after dark (next car, restart) comes with its headlights on; a new trailer waits
+  // for its car.
+  kit::CarController* late = SpawnCar("cars/hatchback");
+  ASSERT_NE(late, nullptr);
+  CarLighting* lateTrailer = Trailer();
+  Step(1.f / 60.f);
+  EXPECT_TRUE(late->GetComponent<CarLighting>()->MainLightsIsOn);
+  EXPECT_FALSE(lateTrailer->MainLightsIsOn);
 }
 
 }  // namespace
