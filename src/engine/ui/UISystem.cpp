@@ -164,27 +164,34 @@ void UISystem::DrawCanvas(const Canvas& canvas, const Matrix4x4& toClip, bool de
   renderer_->End();
 }
 
+void UISystem::BeginStats(uint64_t frame) {
+  if (statsFrame_ == frame) return;
+  stats_ = {};
+  statsFrame_ = frame;
+}
+
+bool UISystem::EnsureRenderer() {
+  if (!renderer_ && !rendererFailed_) {
+    renderer_ = std::make_unique<UIRenderer>();
+    std::string error;
+    if (!renderer_->Init(error)) {
+      Log::Error("UI: {}", error);  // once: the UI stays undrawn, layout and pointers still work
+      renderer_.reset();
+      rendererFailed_ = true;
+    }
+  }
+  return renderer_ != nullptr;
+}
+
 void UISystem::DrawInCamera(const Camera& camera, const Matrix4x4& viewProj) {
   uint64_t frame = Runtime::Current().time().frameCount;
-  if (statsFrame_ != frame) {
-    stats_ = {};
-    statsFrame_ = frame;
-  }
+  BeginStats(frame);
   std::vector<Canvas*> world;
   for (Canvas* c : RootCanvases())
     if (!c->isScreenSpace() && camera.cullingMask.Contains(c->gameObject().layer())) world.push_back(c);
   if (world.empty()) return;
   if (layoutFrame_ != frame) UpdateLayout();
-  if (!renderer_ && !rendererFailed_) {
-    renderer_ = std::make_unique<UIRenderer>();
-    std::string error;
-    if (!renderer_->Init(error)) {
-      Log::Error("UI: {}", error);
-      renderer_.reset();
-      rendererFailed_ = true;
-    }
-  }
-  if (!renderer_) return;
+  if (!EnsureRenderer()) return;
   // Far canvases first, so nearer labels blend over them.
   Vector3 eye = camera.transform().position();
   std::stable_sort(world.begin(), world.end(), [&](Canvas* a, Canvas* b) {
@@ -197,25 +204,13 @@ void UISystem::DrawInCamera(const Camera& camera, const Matrix4x4& viewProj) {
 
 void UISystem::DrawOverScreen(int width, int height) {
   uint64_t frame = Runtime::Current().time().frameCount;
-  if (statsFrame_ != frame) {
-    stats_ = {};
-    statsFrame_ = frame;
-  }
+  BeginStats(frame);
   if (layoutFrame_ != frame) UpdateLayout();
   std::vector<Canvas*> screen;
   for (Canvas* c : RootCanvases())
     if (c->isScreenSpace()) screen.push_back(c);
   if (screen.empty()) return;
-  if (!renderer_ && !rendererFailed_) {
-    renderer_ = std::make_unique<UIRenderer>();
-    std::string error;
-    if (!renderer_->Init(error)) {
-      Log::Error("UI: {}", error);
-      renderer_.reset();
-      rendererFailed_ = true;
-    }
-  }
-  if (!renderer_) return;
+  if (!EnsureRenderer()) return;
   if (frame % 300 == 0) renderer_->Sweep();
   // Screen pixels (origin bottom-left) to clip space; depth is not used.
   Matrix4x4 toClip = glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1e5f, 1e5f);

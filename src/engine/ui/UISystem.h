@@ -60,6 +60,8 @@ class UISystem : public System, public RenderOverlay {
 
  private:
   void DrawCanvas(const Canvas& canvas, const Matrix4x4& toClip, bool depthTest);
+  void BeginStats(uint64_t frame);  ///< stats count one frame's drawing (both overlay passes)
+  bool EnsureRenderer();            ///< made on first draw; false once it failed
 
   EventSystem events_;
   std::vector<Ref<Canvas>> canvases_;

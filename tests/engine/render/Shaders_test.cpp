@@ -5,43 +5,14 @@
 
 #include "engine/render/RenderFixture.h"
 #include "engine/render/gl/BuiltinShaders.h"
+#include "engine/render/gl/GlObjects.h"
 
 namespace {
 
 std::string BuildProgram(bool gles, const char* vs, const char* fs) {
-  std::string log;
-  auto compile = [&](GLenum type, const char* body) -> GLuint {
-    GLuint s = glCreateShader(type);
-    const char* parts[] = {engine::gl::Preamble(gles), body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char buf[4096] = {};
-      glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-      log += buf;
-    }
-    return s;
-  };
-  GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-  if (log.empty()) {
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char buf[4096] = {};
-      glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-      log += buf;
-    }
-    glDeleteProgram(p);
-  }
-  glDeleteShader(v);
-  glDeleteShader(f);
-  return log;
+  std::string error;
+  if (GLuint p = engine::gl::BuildProgram(gles, nullptr, vs, fs, "test", error)) glDeleteProgram(p);
+  return error;
 }
 
 class ShadersTest : public crumple_test::RenderTest {};
