@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/Methods.h"
 #include "engine/assets/Serialize.h"
 #include "engine/assets/ScriptableObject.h"
 
@@ -23,6 +24,14 @@ struct TypeInfo {
   TypeKind kind = TypeKind::Component;
   std::function<std::unique_ptr<Object>()> create;
   Fields<Object> fields;  // every serialised field, base classes first
+  std::vector<MethodEntry> methods;  // operations data may call by name (ReflectMethods)
+  std::function<bool(const Object&)> isInstance;  // the object is a T (or derived from it)
+
+  const MethodEntry* FindMethod(std::string_view method) const {
+    for (const auto& m : methods)
+      if (m.name == method) return &m;
+    return nullptr;
+  }
 };
 
 class Registry {
@@ -57,6 +66,12 @@ class Registry {
     info->type = std::type_index(typeid(T));
     info->kind = kind;
     info->create = [] { return std::make_unique<T>(); };
+    info->isInstance = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; };
+    if constexpr (HasMethods<T>) {
+      Methods<T> m;
+      T::ReflectMethods(m);
+      info->methods = m.entries();
+    }
     if constexpr (Reflectable<T>) {
       Fields<T> f;
       T::Reflect(f);
