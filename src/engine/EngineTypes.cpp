@@ -33,6 +33,8 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Font.h"
@@ -161,6 +163,8 @@ void RegisterEngineTypes() {
   Registry::Get().Component<ui::HorizontalLayoutGroup>("HorizontalLayoutGroup");
   Registry::Get().Component<ui::VerticalLayoutGroup>("VerticalLayoutGroup");
   Registry::Get().Component<ui::GridLayoutGroup>("GridLayoutGroup");
+  Registry::Get().Component<ui::RectMask>("RectMask");
+  Registry::Get().Component<ui::ScrollView>("ScrollView");
   Assets::RegisterLoader<ui::Font>(ui::Font::LoadAsset);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
@@ -75,8 +76,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) c
       Vector3 vp = cam->ScreenToViewportPoint(Vector3(screenPoint, 0.f));
       if (vp.x < cam->rect.x || vp.y < cam->rect.y || vp.x > cam->rect.x + cam->rect.z || vp.y > cam->rect.y + cam->rect.w) continue;
     }
-    ui_.ForEachGraphic(*canvas, [&](Graphic& g, int depth) {
+    ui_.ForEachGraphic(*canvas, [&](Graphic& g, int depth, const MaskStack& masks) {
       if (!g.Raycast(screenPoint, cam)) return;
+      for (const RectMask* m : masks)
+        if (!m->Contains(screenPoint, cam)) return;  // cut away by a mask
       RaycastResult r;
       r.gameObject = &g.gameObject();
       r.graphic = &g;
@@ -122,6 +125,15 @@ void EventSystem::SetVirtualPointer(int pointerId, const Vector2& position, bool
   v.touch = isTouch;
 }
 
+void EventSystem::ScrollVirtualPointer(int pointerId, const Vector2& position, const Vector2& delta) {
+  virtual_ = true;
+  releaseVirtual_ = false;
+  Virtual& v = virtualPointers_[pointerId];
+  v.position = position;
+  v.touch = false;
+  v.scroll += delta;
+}
+
 void EventSystem::ClearVirtualPointers() {
   for (auto& [id, v] : virtualPointers_) v.held = false;
   releaseVirtual_ = true;
@@ -138,6 +150,8 @@ std::vector<EventSystem::Sample> EventSystem::VirtualSamples() {
     s.pressed = v.held && !v.wasHeld;
     s.released = !v.held && v.wasHeld;
     s.touch = v.touch;
+    s.scroll = v.scroll;
+    v.scroll = Vector2(0.f);
     v.wasHeld = v.held;
     // A touch is there while held and reports its release once; a mouse-like pointer stays (hovering)
     // until the virtual pointers are cleared.
@@ -161,6 +175,7 @@ std::vector<EventSystem::Sample> EventSystem::DeviceSamples() const {
     m.held = Input::GetMouseButton(0);
     m.pressed = Input::GetMouseButtonDown(0);
     m.released = Input::GetMouseButtonUp(0);
+    m.scroll = Input::mouseScrollDelta();
     out.push_back(m);
   }
   for (const Touch& t : Input::touches()) {
@@ -177,6 +192,7 @@ std::vector<EventSystem::Sample> EventSystem::DeviceSamples() const {
 }
 
 void EventSystem::Process() {
+  pressedThisFrame_ = false;
   std::vector<Sample> samples = virtual_ ? VirtualSamples() : DeviceSamples();
   // Pointers that went away without a release (a device change, virtual pointers cleared): release
   // and leave what they held.
@@ -188,6 +204,7 @@ void EventSystem::Process() {
     }
     PointerEventData& d = it->second;
     if (d.pressed) Release(d, nullptr);
+    if (d.dragging) EndDrag(d);
     HandleHover(d, nullptr);
     hovered_.erase(it->first);
     it = pointers_.erase(it);
@@ -205,11 +222,17 @@ void EventSystem::Process() {
     GameObject* over = d.pointerCurrentRaycast.gameObject.get();
 
     if (!s.touch || s.pressed || d.pressed) HandleHover(d, over);
-    if (s.pressed) Press(d, over);
+    if (s.pressed) {
+      Press(d, over);
+      pressedThisFrame_ = true;
+    }
+    if (d.pressed && !s.pressed) Drag(d);
     if (s.released) {
       Release(d, over);
+      if (d.dragging) EndDrag(d);
       if (s.touch) HandleHover(d, nullptr);
     }
+    if (s.scroll != Vector2(0.f)) Scroll(d, s.scroll);
     if (s.touch && !s.held) {
       hovered_.erase(s.id);
       pointers_.erase(it);
@@ -247,6 +270,37 @@ void EventSystem::Press(PointerEventData& d, GameObject* over) {
   if (target) Execute<IPointerDownHandler>(target, [&](IPointerDownHandler& x) { x.OnPointerDown(d); });
   else target = HandlerAbove<IPointerClickHandler>(over);
   d.pointerPress = target;
+  d.pointerDrag = HandlerAbove<IDragHandler>(over);
+  d.dragging = false;
+}
+
+void EventSystem::Drag(PointerEventData& d) {
+  GameObject* drag = d.pointerDrag.get();
+  if (!drag) return;
+  if (!d.dragging) {
+    if (Vec2::Distance(d.position, d.pressPosition) < dragThreshold) return;
+    d.dragging = true;
+    // The press becomes a drag: no click, and what it held lets go now.
+    d.eligibleForClick = false;
+    if (GameObject* pressed = d.pointerPress.get(); pressed && pressed != drag)
+      Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& x) { x.OnPointerUp(d); });
+    if (d.pointerPress.get() != drag) d.pointerPress.reset();
+    Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& x) { x.OnBeginDrag(d); });
+  }
+  if (d.delta != Vector2(0.f)) Execute<IDragHandler>(drag, [&](IDragHandler& x) { x.OnDrag(d); });
+}
+
+void EventSystem::EndDrag(PointerEventData& d) {
+  if (GameObject* drag = d.pointerDrag.get()) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& x) { x.OnEndDrag(d); });
+  d.dragging = false;
+  d.pointerDrag.reset();
+}
+
+void EventSystem::Scroll(PointerEventData& d, const Vector2& delta) {
+  d.scrollDelta = delta;
+  if (GameObject* target = HandlerAbove<IScrollHandler>(d.pointerEnter.get()))
+    Execute<IScrollHandler>(target, [&](IScrollHandler& x) { x.OnScroll(d); });
+  d.scrollDelta = Vector2(0.f);
 }
 
 void EventSystem::Release(PointerEventData& d, GameObject* over) {

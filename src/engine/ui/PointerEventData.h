@@ -25,6 +25,9 @@ struct PointerEventData {
   Ref<GameObject> pointerEnter;     ///< the element it hovers (the raycast hit)
   Ref<GameObject> pointerPress;     ///< the object whose handler took the press
   Ref<GameObject> rawPointerPress;  ///< the element hit when it went down
+  Ref<GameObject> pointerDrag;      ///< the object whose drag handler the press would drag
+  bool dragging = false;            ///< moved past the drag threshold since it went down
+  Vector2 scrollDelta{0.f};         ///< wheel notches this frame (y away from the user)
   bool pressed = false;             ///< down now
   bool eligibleForClick = false;
   int clickCount = 0;

@@ -8,6 +8,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/time/Time.h"
+#include "engine/ui/UISystem.h"
 
 template <>
 struct engine::EnumNames<engine::ui::Transition> {
@@ -26,7 +28,7 @@ void RemoveId(std::vector<int>& v, int id) { v.erase(std::remove(v.begin(), v.en
 
 void Selectable::Reflect(Fields<Selectable>& f) {
   f("interactable", &Selectable::interactable)("transition", &Selectable::transition)("colors", &Selectable::colors)(
-      "targetGraphic", &Selectable::targetGraphic);
+      "targetGraphic", &Selectable::targetGraphic)("navigation", &Selectable::navigation)("focusFirst", &Selectable::focusFirst);
 }
 
 void Selectable::Awake() {
@@ -51,12 +53,22 @@ bool Selectable::IsInteractable() const { return interactable && CanvasGroup::In
 
 bool Selectable::IsPressed() const {
   if (!isActiveAndEnabled() || !IsInteractable()) return false;
+  if (Time::unscaledTime() < flashUntil_) return true;
   for (int id : down_)
     if (std::find(inside_.begin(), inside_.end(), id) != inside_.end()) return true;
   return false;
 }
 
-bool Selectable::IsHighlighted() const { return isActiveAndEnabled() && IsInteractable() && !inside_.empty(); }
+bool Selectable::IsHighlighted() const {
+  return isActiveAndEnabled() && IsInteractable() && (!inside_.empty() || IsFocused());
+}
+
+bool Selectable::IsFocused() const {
+  const UISystem* ui = UISystem::Get();
+  return ui && ui->navigator().focusVisible() && ui->navigator().focused() == this;
+}
+
+void Selectable::FlashPressed(float seconds) { flashUntil_ = Time::unscaledTime() + seconds; }
 
 SelectionState Selectable::currentSelectionState() const {
   if (!IsInteractable()) return SelectionState::Disabled;
@@ -67,7 +79,11 @@ SelectionState Selectable::currentSelectionState() const {
 
 void Selectable::OnPointerEnter(PointerEventData& e) { AddId(inside_, e.pointerId); }
 void Selectable::OnPointerExit(PointerEventData& e) { RemoveId(inside_, e.pointerId); }
-void Selectable::OnPointerDown(PointerEventData& e) { AddId(down_, e.pointerId); }
+void Selectable::OnPointerDown(PointerEventData& e) {
+  AddId(down_, e.pointerId);
+  // Keys and pads carry on from what was last touched (the focus stays hidden until they are used).
+  if (UISystem* ui = UISystem::Get()) ui->navigator().PointerPressed(*this);
+}
 void Selectable::OnPointerUp(PointerEventData& e) { RemoveId(down_, e.pointerId); }
 
 void Selectable::RefreshTransition() {

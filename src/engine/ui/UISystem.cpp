@@ -1,6 +1,8 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
@@ -15,8 +17,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIClip.h"
 #include "engine/ui/UIRenderer.h"
 
 namespace engine::ui {
@@ -31,7 +35,7 @@ void VisitLive(GameObject& go, F& fn) {
 }
 }  // namespace
 
-UISystem::UISystem() : events_(*this) {}
+UISystem::UISystem() : events_(*this), navigator_(*this) {}
 UISystem::~UISystem() = default;
 
 UISystem& UISystem::Install(Runtime& runtime) {
@@ -88,14 +92,20 @@ std::vector<Canvas*> UISystem::RootCanvases() const {
   return roots;
 }
 
-void UISystem::ForEachGraphic(const Canvas& canvas, const std::function<void(Graphic&, int)>& fn) const {
+void UISystem::ForEachGraphic(const Canvas& canvas, const std::function<void(Graphic&, int, const MaskStack&)>& fn) const {
   int depth = 0;
-  auto visit = [&](GameObject& g) {
+  MaskStack masks;
+  std::function<void(GameObject&)> visit = [&](GameObject& g) {
+    if (!g.isLive() || g.destroying()) return;
+    const RectMask* mask = g.GetComponent<RectMask>();
+    if (mask && !mask->enabled()) mask = nullptr;
+    if (mask) masks.push_back(mask);
     for (Graphic* gr : g.GetComponents<Graphic>())
-      if (gr->enabled()) fn(*gr, depth++);
-    return true;
+      if (gr->enabled()) fn(*gr, depth++, masks);
+    for (const auto& c : g.children()) visit(*c);
+    if (mask) masks.pop_back();
   };
-  VisitLive(canvas.gameObject(), visit);
+  visit(canvas.gameObject());
 }
 
 void UISystem::UpdateLayout() {
@@ -113,17 +123,27 @@ void UISystem::UpdateLayout() {
   }
 }
 
+void UISystem::CollectSelectables() {
+  selectables_.clear();
+  for (Canvas* canvas : RootCanvases()) {
+    auto collect = [this](GameObject& g) {
+      for (Selectable* s : g.GetComponents<Selectable>())
+        if (s->isActiveAndEnabled()) selectables_.push_back(s);
+      return true;
+    };
+    VisitLive(canvas->gameObject(), collect);
+  }
+}
+
 void UISystem::BeforeUpdate() {
   UpdateLayout();
   events_.Process();
-  for (Canvas* canvas : RootCanvases()) {
-    auto refresh = [](GameObject& g) {
-      for (Selectable* s : g.GetComponents<Selectable>())
-        if (s->isActiveAndEnabled()) s->RefreshTransition();
-      return true;
-    };
-    VisitLive(canvas->gameObject(), refresh);
-  }
+  // Pointer handlers may have shown, hidden or destroyed elements: collect after them.
+  CollectSelectables();
+  navigator_.Process();
+  CollectSelectables();
+  for (Selectable* s : selectables_)
+    if (s->isActiveAndEnabled()) s->RefreshTransition();
 }
 
 void UISystem::DrawCanvas(const Canvas& canvas, const Matrix4x4& toClip, bool depthTest) {
@@ -138,23 +158,33 @@ void UISystem::DrawCanvas(const Canvas& canvas, const Matrix4x4& toClip, bool de
     verts.clear();
     indices.clear();
   };
-  ForEachGraphic(canvas, [&](Graphic& g, int) {
+  ForEachGraphic(canvas, [&](Graphic& g, int, const MaskStack& masks) {
     float alpha = CanvasGroup::AlphaOf(g.gameObject());
     if (alpha <= 0.f) return;
     g.BuildMesh(mesh, alpha);
     if (mesh.empty()) return;
+    const Matrix4x4& m = g.transform().localToWorldMatrix();
+    if (!masks.empty()) {
+      // Cut in world space against each mask's rect in its own plane.
+      for (auto& v : mesh.vertices) v.position = Vector3(m * Vector4(v.position, 1.f));
+      for (const RectMask* mask : masks)
+        if (!detail::ClipToRect(mesh, mask->transform().worldToLocalMatrix(), mask->clipRect(), clipScratch_)) return;
+    }
     std::shared_ptr<Texture> tex = g.mainTexture();
     bool glyphs = g.usesDistanceField();
     if (batchStarted && (tex != batchTexture || glyphs != batchGlyphs)) flush();
     batchTexture = std::move(tex);
     batchGlyphs = glyphs;
     batchStarted = true;
-    const Matrix4x4& m = g.transform().localToWorldMatrix();
     auto base = static_cast<uint32_t>(verts.size());
-    for (const auto& v : mesh.vertices) {
-      UIMesh::Vertex w = v;
-      w.position = Vector3(m * Vector4(v.position, 1.f));
-      verts.push_back(w);
+    if (masks.empty()) {
+      for (const auto& v : mesh.vertices) {
+        UIMesh::Vertex w = v;
+        w.position = Vector3(m * Vector4(v.position, 1.f));
+        verts.push_back(w);
+      }
+    } else {
+      verts.insert(verts.end(), mesh.vertices.begin(), mesh.vertices.end());
     }
     for (uint32_t i : mesh.indices) indices.push_back(base + i);
     ++stats_.graphics;
@@ -216,7 +246,45 @@ void UISystem::DrawOverScreen(int width, int height) {
   Matrix4x4 toClip = glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1e5f, 1e5f);
   renderer_->drawCalls = 0;
   for (Canvas* c : screen) DrawCanvas(*c, toClip, false);
+  DrawFocus(width, height);
   stats_.drawCalls += renderer_->drawCalls;
+}
+
+void UISystem::DrawFocus(int width, int height) {
+  std::array<Vector2, 4> corners;
+  if (!navigator_.FocusFrame(corners)) return;
+  // A frame just outside the element: a dark hairline outside a bright band, readable on light and
+  // dark panels alike; it breathes gently so that it reads as the focus, not as a border.
+  float scale = std::max(1.f, static_cast<float>(height) / 720.f);
+  float band = 3.f * scale, gap = 4.f * scale;
+  float pulse = 0.8f + 0.2f * std::sin(static_cast<float>(Time::unscaledTime()) * 5.f);
+  Vector2 lo = glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3])) - Vector2(gap);
+  Vector2 hi = glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3])) + Vector2(gap);
+  Color c = navigator_.focusColor;
+  c.a *= pulse;
+  scratch_.Clear();
+  auto frame = [&](Vector2 a, Vector2 b, float w, Color col) {
+    auto quad = [&](Vector2 p0, Vector2 p1) {
+      UIMesh::Vertex v;
+      v.color = col;
+      UIMesh::Vertex bl = v, tl = v, tr = v, br = v;
+      bl.position = Vector3(p0.x, p0.y, 0.f);
+      tl.position = Vector3(p0.x, p1.y, 0.f);
+      tr.position = Vector3(p1.x, p1.y, 0.f);
+      br.position = Vector3(p1.x, p0.y, 0.f);
+      scratch_.AddQuad(bl, tl, tr, br);
+    };
+    quad({a.x - w, a.y - w}, {b.x + w, a.y});  // bottom
+    quad({a.x - w, b.y}, {b.x + w, b.y + w});  // top
+    quad({a.x - w, a.y}, {a.x, b.y});          // left
+    quad({b.x, a.y}, {b.x + w, b.y});          // right
+  };
+  frame(lo - Vector2(band), hi + Vector2(band), scale, Color(0.f, 0.f, 0.f, 0.55f * pulse));
+  frame(lo, hi, band, c);
+  Matrix4x4 toClip = glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1e5f, 1e5f);
+  renderer_->Begin(toClip, false);
+  renderer_->Draw(scratch_.vertices, scratch_.indices, nullptr, false);
+  renderer_->End();
 }
 
 }  // namespace engine::ui

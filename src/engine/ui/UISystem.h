@@ -15,12 +15,19 @@
 #include "engine/render/RenderOverlay.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Navigator.h"
+#include "engine/ui/UIMesh.h"
 
 namespace engine::ui {
 
 class Canvas;
 class Graphic;
+class RectMask;
+class Selectable;
 class UIRenderer;
+
+/// The enabled masks above a graphic, outermost first.
+using MaskStack = std::vector<const RectMask*>;
 
 struct UIStats {
   int drawCalls = 0;  ///< last frame
@@ -44,8 +51,13 @@ class UISystem : public System, public RenderOverlay {
   /// Live, enabled root canvases: screen-space ones by sortingOrder (then scene order), then
   /// world-space ones in scene order.
   std::vector<Canvas*> RootCanvases() const;
-  /// Graphics of a canvas in draw order (live, enabled), with their draw index.
-  void ForEachGraphic(const Canvas& canvas, const std::function<void(Graphic&, int)>& fn) const;
+  Navigator& navigator() { return navigator_; }
+  const Navigator& navigator() const { return navigator_; }
+  /// Graphics of a canvas in draw order (live, enabled), with their draw index and the masks that
+  /// clip them.
+  void ForEachGraphic(const Canvas& canvas, const std::function<void(Graphic&, int, const MaskStack&)>& fn) const;
+  /// Live, enabled selectables of every root canvas, in draw order (as of this frame's layout).
+  const std::vector<Selectable*>& selectables() const { return selectables_; }
   /// Places root canvases over the screen and brings every element's Transform in line with its
   /// layout (done each frame before pointers are routed and before drawing).
   void UpdateLayout();
@@ -62,8 +74,13 @@ class UISystem : public System, public RenderOverlay {
   void DrawCanvas(const Canvas& canvas, const Matrix4x4& toClip, bool depthTest);
   void BeginStats(uint64_t frame);  ///< stats count one frame's drawing (both overlay passes)
   bool EnsureRenderer();            ///< made on first draw; false once it failed
+  void CollectSelectables();
+  void DrawFocus(int width, int height);
 
   EventSystem events_;
+  Navigator navigator_;
+  std::vector<Selectable*> selectables_;
+  UIMesh scratch_, clipScratch_;
   std::vector<Ref<Canvas>> canvases_;
   std::unique_ptr<UIRenderer> renderer_;
   bool rendererFailed_ = false;

@@ -74,6 +74,23 @@ TEST_F(UiRenderTest, GlyphEdgesAreSharpAtLargeAndSmallSizes) {
   EXPECT_GT(bright, 10) << "small text still has solid pixels";
 }
 
+TEST_F(UiRenderTest, AMaskCutsItsChildrenAtItsEdges) {
+  // One unit is one pixel. A 40 × 40 mask at the bottom-left holds a red 100 × 100 image centred on
+  // its top-right corner: red shows only in the mask's top-right quarter (x 20..40, y 20..40).
+  Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Mask", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+       "sizeDelta": [40, 40]}, {"type": "RectMask"}],
+     "children": [{"name": "Red", "components": [{"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
+       "sizeDelta": [40, 40]}, {"type": "Image", "color": [1, 0, 0, 1]}]}]}]}]})");
+  Frame();
+  // At() counts rows from the top: screen y 30 is row H - 30.
+  EXPECT_EQ(At(30, H - 30).r, 255) << "inside the mask";
+  EXPECT_EQ(At(10, H - 30).sum(), 0) << "left of the image";
+  EXPECT_EQ(At(45, H - 30).sum(), 0) << "cut at the mask's right edge";
+  EXPECT_EQ(At(30, H - 45).sum(), 0) << "cut at its top edge";
+  EXPECT_EQ(At(39, H - 39).r, 255) << "up to the edge";
+}
+
 TEST_F(UiRenderTest, WorldCanvasIsHiddenBehindSceneGeometry) {
   Build(R"({"objects": [
     {"name": "Label", "position": [0, 0, 0], "scale": 0.01, "components": [{"type": "Canvas", "renderMode": "WorldSpace", "faceCamera": true},
