@@ -36,6 +36,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameTypes.h"
+#include "game/menus/AdService.h"
 
 namespace {
 
@@ -87,6 +88,11 @@ int main(int argc, char** argv) {
   app.add_option("--assets", assets, "folder of the game's data files");
   std::string audioCapture;
   app.add_option("--audio-capture", audioCapture, "write the game's sound mix to this WAV file (32-bit float stereo)");
+  std::string ads;
+  app.add_option("--ads", ads,
+                 "how ads end: complete (each runs its countdown and closes itself, videos count as watched), "
+                 "skip (closed at once, videos not watched), none (no ad available); default: the player closes "
+                 "them (skip when headless)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -97,6 +103,15 @@ int main(int argc, char** argv) {
   if (!ParseResolution(resolution, width, height)) {
     std::fprintf(stderr, "crumple: --resolution \"%s\" is not WIDTHxHEIGHT (16 to 16384 each)\n", resolution.c_str());
     return 2;
+  }
+
+  if (!ads.empty()) {
+    game::AdOutcome outcome{};
+    if (!game::AdService::ParseOutcome(ads, outcome) || outcome == game::AdOutcome::Player) {
+      std::fprintf(stderr, "crumple: --ads \"%s\" is not one of complete, skip, none\n", ads.c_str());
+      return 2;
+    }
+    game::AdService::Get().SetOutcome(outcome);
   }
 
   game::RegisterGameTypes();
@@ -243,6 +258,10 @@ int main(int argc, char** argv) {
       if (seconds > 0.f && runtime.time().time >= static_cast<double>(seconds) - 1e-6) break;
       int target = engine::Application::targetFrameRate();
       if (!headless && target > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
+    }
+    if (script && script->failed()) {
+      std::fprintf(stderr, "crumple: the drive stopped: %s\n", script->error().c_str());
+      code = 5;
     }
     if (telemetry) {
       if (telemetry->Write(runtime.StateHash(), scene, seed)) std::printf("crumple: report written to %s\n", report.c_str());

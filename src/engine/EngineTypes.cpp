@@ -43,6 +43,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScriptedClick.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -122,6 +123,7 @@ std::shared_ptr<Asset> LoadInlineTerrainData(const Json& desc, Assets&, std::str
 }  // namespace
 
 void RegisterEngineTypes() {
+  ui::ScriptedClick::Register();  // the drive timeline's "click"
   Registry::Get().Component<MeshFilter>("MeshFilter");
   Registry::Get().Component<Rigidbody>("Rigidbody");
   Registry::Get().Component<BoxCollider>("BoxCollider");

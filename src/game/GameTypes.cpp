@@ -2,6 +2,11 @@
 
 #include "core/KitTypes.h"
 #include "engine/assets/Registry.h"
+#include "game/menus/AdOverlay.h"
+#include "game/menus/AdSettings.h"
+#include "game/menus/AdsInitializer.h"
+#include "game/menus/AdsTest.h"
+#include "game/menus/SoundManager.h"
 #include "game/menus/UIElementTweener.h"
 
 namespace game {
@@ -9,6 +14,12 @@ namespace game {
 void RegisterGameTypes() {
   kit::RegisterKitTypes();
   engine::Registry::Get().Component<UIElementTweener>("UIElementTweener");
+  engine::Registry::Get()
+      .Component<SoundManager>("SoundManager")
+      .Component<AdOverlay>("AdOverlay")
+      .Component<AdsInitializer>("AdsInitializer")
+      .Component<AdsTest>("AdsTest")
+      .Resource<AdSettings>("AdSettings");
 }
 
 }  // namespace game

@@ -11,7 +11,7 @@ namespace sfxgen {
 
 std::vector<Recipe> AllRecipes() {
   std::vector<Recipe> all;
-  for (auto part : {EngineRecipes, VehicleRecipes, ImpactRecipes, InterfaceRecipes})
+  for (auto part : {EngineRecipes, VehicleRecipes, ImpactRecipes, InterfaceRecipes, EventRecipes})
     for (auto& r : part()) all.push_back(std::move(r));
   return all;
 }

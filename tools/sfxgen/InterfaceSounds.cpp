@@ -1,6 +1,7 @@
-// Menu and event sounds: the button click, the level-complete and level-fail jingles, the reward chime
-// and the background music loop. Jingles and music are stereo (they are never placed in the world);
-// the click and the reward chime are mono.
+// Menu and event sounds: the button click, the level-complete and level-fail jingles, the reward chime,
+// the fanfare of every fifth level, the health-point loss, the countdown ticks and the background music
+// loop. Jingles, fanfare and music are stereo (they are never placed in the world); the click, the
+// chime, the health-point loss and the ticks are mono.
 
 #include <array>
 
@@ -170,6 +171,84 @@ Sound Reward() {
   return s;
 }
 
+Sound LevelsReward() {
+  // The bonus fanfare: two brassy pickup chords and a held tonic chord (D major) with a timpani roll
+  // and a bell sparkle; brighter and longer than the level-complete jingle.
+  Rng rng(Rng::SeedOf("levels_reward"));
+  Buffer st(static_cast<size_t>(3.4 * kRate) * 2, 0.f);
+  Buffer send(st.size() / 2, 0.f);
+  struct Chord {
+    double at, len;
+    std::array<double, 4> notes;
+  } chords[] = {{0.0, 0.16, {62, 66, 69, 74}}, {0.2, 0.16, {64, 67, 71, 76}}, {0.42, 1.9, {66, 69, 74, 78}}};
+  for (const Chord& c : chords) {
+    const long at = static_cast<long>(c.at * kRate);
+    for (size_t k = 0; k < c.notes.size(); ++k)
+      for (double det : {-6.0, 6.0}) {
+        // Brass: a saw whose filter opens with the attack.
+        Buffer n = SoftSaw(NoteHz(c.notes[k]), c.len + 0.25, 2400, 0.015, 0.25, det);
+        AddPanned(st, n, at, 0.13f, static_cast<float>(-0.5 + 0.33 * static_cast<double>(k)) * (det < 0 ? 1.f : 0.6f));
+        AddAt(send, n, at, 0.08f);
+      }
+  }
+  for (int k = 0; k < 14; ++k) {  // timpani roll swelling into the last chord
+    const long at = static_cast<long>((0.42 + 0.045 * k) * kRate);
+    Buffer t = FmTone(NoteHz(38), 0.5, 1.0, 0.5, 0.002, 0.2);
+    AddPanned(st, t, at, 0.12f + 0.02f * static_cast<float>(k % 3), 0.f);
+  }
+  const double sparkle[] = {86, 90, 93, 98, 102};
+  for (int k = 0; k < 10; ++k) {
+    Buffer n = Bell(sparkle[rng.Int(0, 5)], 0.45, 0.8);
+    const long at = static_cast<long>((0.5 + 0.11 * k) * kRate);
+    AddPanned(st, n, at, 0.1f, static_cast<float>(rng.Uniform(-0.9, 0.9)));
+    AddAt(send, n, at, 0.15f);
+  }
+  AddReverb(st, send, 0.75, 0.9f);
+  return Stereo("levels_reward", std::move(st), 0.9f, false, "bonus fanfare of every fifth level");
+}
+
+Sound HealthLoss() {
+  // A health point lost: a soft low "bonk" falling a fifth, with a short buzz on it.
+  Buffer b(static_cast<size_t>(0.5 * kRate), 0.f);
+  double ph = 0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    ph += (NoteHz(64) * (1.0 - 0.33 * std::min(1.0, t / 0.18))) / kRate;
+    const double x = std::sin(2 * M_PI * ph) + 0.3 * std::sin(4 * M_PI * ph) + 0.12 * std::sin(6 * M_PI * ph);
+    b[i] = static_cast<float>(AttackDecay(t, 0.004, 0.12) * std::tanh(1.8 * x));
+  }
+  FadeOut(b, 0.02);
+  TrimTail(b, 0.001f * Peak(b));
+  NormalizePeak(b, 0.8f);
+  Sound s;
+  s.name = "health_loss";
+  s.samples = std::move(b);
+  s.description = "a health point lost";
+  return s;
+}
+
+Sound Beep(const char* name, double midi, double seconds, const char* description) {
+  // Countdown beeps: a clean tone with a soft edge (the square's third for presence).
+  Buffer b(static_cast<size_t>(seconds * kRate), 0.f);
+  const double hz = NoteHz(midi);
+  for (size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate, p = 2 * M_PI * hz * t;
+    double env = std::min(1.0, t / 0.004);
+    if (t > seconds - 0.03) env *= std::max(0.0, (seconds - t) / 0.03);
+    b[i] = static_cast<float>(env * (std::sin(p) + 0.2 * std::sin(3 * p)));
+  }
+  NormalizePeak(b, 0.7f);
+  b.back() = 0.f;
+  Sound s;
+  s.name = name;
+  s.samples = std::move(b);
+  s.description = description;
+  return s;
+}
+
+Sound CountdownTick() { return Beep("countdown_tick", 81, 0.14, "countdown tick (A5)"); }
+Sound CountdownGo() { return Beep("countdown_go", 93, 0.5, "countdown end (A6)"); }
+
 // ---- music ----
 
 Buffer Kick() {
@@ -303,6 +382,10 @@ std::vector<Recipe> InterfaceRecipes() {
           {"level_complete", LevelComplete},
           {"level_fail", LevelFail},
           {"reward_coin", Reward},
+          {"levels_reward", LevelsReward},
+          {"health_loss", HealthLoss},
+          {"countdown_tick", CountdownTick},
+          {"countdown_go", CountdownGo},
           {"music_loop", Music}};
 }
 

@@ -19,7 +19,8 @@ struct Recipe {
 std::vector<Recipe> EngineRecipes();     // EngineSounds.cpp
 std::vector<Recipe> VehicleRecipes();    // VehicleSounds.cpp: turbo, boost, backfire, tyres, wind
 std::vector<Recipe> ImpactRecipes();     // ImpactSounds.cpp: impacts, crashes, scrape, glass
-std::vector<Recipe> InterfaceRecipes();  // InterfaceSounds.cpp: click, jingles, reward, music
+std::vector<Recipe> InterfaceRecipes();  // InterfaceSounds.cpp: click, jingles, reward, fanfare, ticks, music
+std::vector<Recipe> EventRecipes();      // EventSounds.cpp: bomb, pin, clink, beam, rock, gems
 
 /// All of the above, in catalogue order.
 std::vector<Recipe> AllRecipes();

@@ -13,6 +13,30 @@ namespace engine {
 namespace {
 using Json = nlohmann::json;
 
+std::vector<std::pair<std::string, InputScriptDirective>>& Directives() {
+  static std::vector<std::pair<std::string, InputScriptDirective>> d;
+  return d;
+}
+
+const InputScriptDirective* DirectiveOf(const std::string& key) {
+  for (const auto& [k, d] : Directives())
+    if (k == key) return &d;
+  return nullptr;
+}
+
+bool IsDirectiveOption(const std::string& key) {
+  for (const auto& [k, d] : Directives())
+    for (const auto& o : d.options)
+      if (o == key) return true;
+  return false;
+}
+
+std::string Seconds(double t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f s", t);
+  return buf;
+}
+
 float& ValueOf(std::vector<std::pair<std::string, float>>& list, const std::string& name) {
   for (auto& [n, v] : list)
     if (n == name) return v;
@@ -20,6 +44,20 @@ float& ValueOf(std::vector<std::pair<std::string, float>>& list, const std::stri
   return list.back().second;
 }
 }  // namespace
+
+void InputScript::RegisterDirective(const std::string& key, InputScriptDirective directive) {
+  for (auto& [k, d] : Directives())
+    if (k == key) {
+      d = std::move(directive);
+      return;
+    }
+  Directives().emplace_back(key, std::move(directive));
+}
+
+InputScript* InputScript::Current() {
+  Runtime* rt = Runtime::TryCurrent();
+  return rt ? rt->GetSystem<InputScript>() : nullptr;
+}
 
 std::unique_ptr<InputScript> InputScript::Load(const std::string& path, const InputSystem& input, std::string& error) {
   std::ifstream in(path);
@@ -43,6 +81,7 @@ std::unique_ptr<InputScript> InputScript::Load(const std::string& path, const In
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "events" && it.key() != "description") return fail(it.key(), "unknown key");
   auto script = std::unique_ptr<InputScript>(new InputScript());
+  script->path_ = path;
   double last = 0.0;
   auto known = [&](const std::string& name) { return input.bindings().IndexOf(name) >= 0; };
   for (size_t i = 0; i < j["events"].size(); ++i) {
@@ -85,10 +124,27 @@ std::unique_ptr<InputScript> InputScript::Load(const std::string& path, const In
       } else if (k == "end") {
         if (!v.is_boolean()) return fail(where + ".end", "expected true or false");
         ev.end = v.get<bool>();
-      } else {
-        return fail(where + "." + k, "unknown key (expected time, axes, ramp, hold, release, press, keys or end)");
+      } else if (const InputScriptDirective* d = DirectiveOf(k)) {
+        if (d->check) {
+          std::string problem = d->check(e);
+          if (!problem.empty()) return fail(where + "." + k, problem);
+        }
+      } else if (!IsDirectiveOption(k)) {
+        std::string known = "time, axes, ramp, hold, release, press, keys, end";
+        for (const auto& [name, d] : Directives()) known += ", " + name;
+        return fail(where + "." + k, "unknown key (expected " + known + ")");
       }
     }
+    // An option belongs to a directive of the same event.
+    for (auto it = e.begin(); it != e.end(); ++it) {
+      if (!IsDirectiveOption(it.key()) || DirectiveOf(it.key())) continue;
+      bool owned = false;
+      for (auto d = e.begin(); d != e.end(); ++d)
+        if (const InputScriptDirective* dir = DirectiveOf(d.key()))
+          for (const auto& o : dir->options) owned = owned || o == it.key();
+      if (!owned) return fail(where + "." + it.key(), "belongs to a directive that this event does not have");
+    }
+    ev.source = e;
     if (!e.contains("time")) return fail(where, "an event needs a \"time\"");
     if (ev.time < last) return fail(where + ".time", "events must be in time order");
     last = ev.time;
@@ -130,6 +186,23 @@ void InputScript::BeforeUpdate() {
       keysUpNextFrame_.push_back(k);
     }
     if (e.end) finished_ = true;
+    for (auto it = e.source.begin(); it != e.source.end(); ++it)
+      if (const InputScriptDirective* d = DirectiveOf(it.key()); d && d->start)
+        if (auto run = d->start(e.source)) running_.push_back({next_ - 1, it.key(), std::move(run)});
+  }
+  for (auto it = running_.begin(); it != running_.end() && error_.empty();) {
+    const InputScriptEvent& e = events_[it->event];
+    std::string problem;
+    auto step = it->run->Frame(now - e.time, problem);
+    if (step == InputScriptDirectiveRun::Step::Failed) {
+      error_ = path_ + ": events[" + std::to_string(it->event) + "] (" + Seconds(e.time) + ", now " + Seconds(now) +
+               "): " + it->key + ": " + problem;
+      Log::Error("{}", error_);
+      finished_ = true;
+      running_.clear();
+      break;
+    }
+    it = step == InputScriptDirectiveRun::Step::Done ? running_.erase(it) : std::next(it);
   }
   for (auto it = ramps_.begin(); it != ramps_.end();) {
     double k = it->duration > 0.0 ? (now - it->start) / it->duration : 1.0;

@@ -10,10 +10,18 @@
 //       { "time": 6.5, "release": ["HandBrake"], "press": ["ChangeView"] },
 //       { "time": 8,   "keys": ["N"] },                                    // a raw key, pressed and let go
 //       { "time": 12,  "end": true } ] }                                // the run ends here
+//
+// Other parts of the game add keys of their own (directives): the UI's "click" taps a button by its
+// object name, the level driver's "autopilot" drives for the level's goals. A directive starts at its
+// event's time and runs once per frame until it is done, alongside the timeline; when it fails the run
+// ends and failed() says why, naming the file, the event and its time.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Runtime.h"
@@ -29,6 +37,26 @@ struct InputScriptEvent {
   std::vector<std::string> hold, release, press;
   std::vector<KeyCode> keys;
   bool end = false;
+  nlohmann::json source;  ///< the event as written (directives read their keys from it)
+};
+
+/// One running directive of a timeline (made when its event is due).
+class InputScriptDirectiveRun {
+ public:
+  enum class Step { Again, Done, Failed };
+  virtual ~InputScriptDirectiveRun() = default;
+  /// Called in the frame the event is due and in every frame after until it returns Done or Failed
+  /// (with `error`). `secondsSinceDue` is game time since the event's time.
+  virtual Step Frame(double secondsSinceDue, std::string& error) = 0;
+};
+
+struct InputScriptDirective {
+  /// Further keys the directive reads from its event (besides its own).
+  std::vector<std::string> options;
+  /// Checks the event at load: empty when fine, otherwise what is wrong with it.
+  std::function<std::string(const nlohmann::json& event)> check;
+  /// Starts the directive when its event is due.
+  std::function<std::unique_ptr<InputScriptDirectiveRun>(const nlohmann::json& event)> start;
 };
 
 class InputScript : public System {
@@ -38,9 +66,21 @@ class InputScript : public System {
   /// Adds the script to the runtime; it starts at the current game time.
   static InputScript& Install(Runtime& runtime, std::unique_ptr<InputScript> script, InputSystem& input);
 
+  /// Adds (or replaces) a key that timelines may use. Register before loading a timeline.
+  static void RegisterDirective(const std::string& key, InputScriptDirective directive);
+  /// The current runtime's script, or null.
+  static InputScript* Current();
+
   void BeforeUpdate() override;
-  /// True once an "end" event has been reached (the app then stops).
+  /// True once an "end" event has been reached or the run was ended (the app then stops).
   bool finished() const { return finished_; }
+  /// Ends the run (a directive that is done with the level, for example).
+  void Finish() { finished_ = true; }
+  /// True when a directive failed; `error()` says which, when and why.
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+  /// True while events or directives are still to come.
+  bool pending() const { return next_ < events_.size() || !running_.empty(); }
   const std::vector<InputScriptEvent>& events() const { return events_; }
 
  private:
@@ -57,6 +97,14 @@ class InputScript : public System {
   std::vector<std::pair<std::string, float>> current_;  // last value set per axis
   std::vector<std::string> releaseNextFrame_;
   std::vector<KeyCode> keysUpNextFrame_;
+  struct Running {
+    size_t event;
+    std::string key;
+    std::unique_ptr<InputScriptDirectiveRun> run;
+  };
+  std::vector<Running> running_;
+  std::string path_;
+  std::string error_;
   bool finished_ = false;
 };
 

@@ -28,6 +28,8 @@ const std::set<std::string> kExpected = {
     "impact_light_1", "impact_light_2", "impact_light_3", "impact_heavy_1", "impact_heavy_2", "impact_heavy_3",
     "crash_metal_1", "crash_metal_2", "scrape_loop", "glass_break", "wind_loop",
     "ui_click", "level_complete", "level_fail", "reward_coin", "music_loop",
+    "levels_reward", "health_loss", "countdown_tick", "countdown_go",
+    "bomb", "pin", "pin_clink", "beam", "rock_hit", "gems",
 };
 const std::set<std::string> kLoops = {
     "engine_hatchback", "engine_coupe", "engine_pickup", "engine_muscle", "turbo_whistle", "boost_loop",
