@@ -31,10 +31,12 @@
 #include "effects/VehicleVFX.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Registry.h"
+#include "vehicles/BikeController.h"
 #include "vehicles/BikeWheel.h"
 #include "vehicles/CarController.h"
 #include "vehicles/GroundDetection.h"
 #include "vehicles/ObjectGroundEntity.h"
+#include "vehicles/SetCOMRB.h"
 #include "vehicles/TerrainGroundEntity.h"
 #include "vehicles/TrailerController.h"
 #include "vehicles/VehicleController.h"
@@ -52,6 +54,8 @@ void RegisterKitTypes() {
       .Component<GameController>("GameController")
       .Component<CarController>("CarController")
       .Component<TrailerController>("TrailerController")
+      .Component<BikeController>("BikeController")
+      .Component<SetCOMRB>("SetCOMRB")
       .Component<Wheel>("Wheel")
       .Component<BikeWheel>("BikeWheel")
       .Component<InitializePlayer>("InitializePlayer")

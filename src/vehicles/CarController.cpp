@@ -333,25 +333,57 @@ void CarController::OnTriggerEnter(engine::Collider& other) {
   if (!MaskExtentions::LayerInMask(TrailerConnectorMask, other.gameObject().layer())) return;
   engine::Rigidbody* body = other.attachedRigidbody();
   if (!body) return;
+  ++ConnectorOverlap(other);
   canConnectTrailer_ = true;
   nearestTrailer_ = body->GetComponent<TrailerController>();
 }
 
 void CarController::OnTriggerExit(engine::Collider& other) {
-  if (connectedTrailer_) return;
   if (!MaskExtentions::LayerInMask(TrailerConnectorMask, other.gameObject().layer())) return;
+  int& overlaps = ConnectorOverlap(other);
+  overlaps = std::max(0, overlaps - 1);
+  if (connectedTrailer_) return;
+  // Another collider of this car may still be inside that connector (one enter and one exit per pair).
+  if (overlaps > 0) return;
   nearestTrailer_.reset();
   canConnectTrailer_ = false;
 }
 
+int& CarController::ConnectorOverlap(engine::Collider& connector) {
+  std::erase_if(connectorOverlaps_, [](const auto& e) { return !e.first || e.second <= 0; });
+  for (auto& [c, n] : connectorOverlaps_)
+    if (c.get() == &connector) return n;
+  connectorOverlaps_.emplace_back(&connector, 0);
+  return connectorOverlaps_.back().second;
+}
+
+bool CarController::ConnectorInReach(const TrailerController& trailer) const {
+  for (const auto& [c, n] : connectorOverlaps_)
+    if (engine::Collider* collider = c.get(); collider && n > 0)
+      if (engine::Rigidbody* body = collider->attachedRigidbody(); body && &body->gameObject() == &trailer.gameObject())
+        return true;
+  return false;
+}
+
 void CarController::TryConnectDisconnectTrailer() {
-  if (!connectedTrailer_ && !nearestTrailer_) return;
-  if (TrailerController* t = connectedTrailer_.get()) {
-    t->ConnectVehicle(nullptr);
+  TrailerController* hitched = connectedTrailer_.get();
+  TrailerController* nearest = nearestTrailer_.get();
+  if (!hitched && !nearest) {
+    connectedTrailer_.reset();  // a hitched trailer that was destroyed leaves nothing to release
+    return;
+  }
+  if (hitched) {
+    hitched->ConnectVehicle(nullptr);
     connectedTrailer_.reset();
+    // The exits that came while hitched were not acted on: a trailer left behind (a broken joint) is
+    // no longer in reach.
+    if (nearest && !ConnectorInReach(*nearest)) {
+      nearestTrailer_.reset();
+      canConnectTrailer_ = false;
+    }
   } else {
-    connectedTrailer_ = nearestTrailer_;
-    connectedTrailer_->ConnectVehicle(this);
+    connectedTrailer_ = nearest;
+    nearest->ConnectVehicle(this);
   }
   OnConnectTrailer.SafeInvoke();
 }

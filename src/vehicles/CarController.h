@@ -4,6 +4,7 @@
 // wheel-speed limiter, shifts automatically, brakes, and steers with speed-dependent limits,
 // counter-steer and drift help. Tuning lives in the Engine, Gearbox and Steer records.
 
+#include <utility>
 #include <vector>
 
 #include "control/ICarControl.h"
@@ -130,6 +131,10 @@ class CarController : public VehicleController {
   bool canConnectTrailer_ = false;
   engine::Ref<TrailerController> nearestTrailer_;
   engine::Ref<TrailerController> connectedTrailer_;
+  /// Trailer connector volumes this car is inside, with the number of its colliders in each.
+  std::vector<std::pair<engine::Ref<engine::Collider>, int>> connectorOverlaps_;
+  int& ConnectorOverlap(engine::Collider& connector);
+  bool ConnectorInReach(const TrailerController& trailer) const;
 };
 
 }  // namespace kit

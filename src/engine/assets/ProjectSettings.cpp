@@ -1,6 +1,8 @@
 #include "engine/assets/ProjectSettings.h"
 
 #include <fstream>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/LayerMask.h"
@@ -78,9 +80,13 @@ bool ProjectSettings::Load(const std::string& path, std::string& error) {
     return false;
   };
   if (!j.is_object()) return fail("(top)", "expected an object");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const json& v = it.value();
+  // Layer names first: the collision pairs name layers, and a JSON object's keys come in no set order.
+  std::vector<std::string> keys;
+  if (j.contains("layers")) keys.push_back("layers");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "layers") keys.push_back(it.key());
+  for (const std::string& k : keys) {
+    const json& v = j.at(k);
     if (k == "tags") {
       if (!v.is_array()) return fail(k, "expected a list of tag names");
       for (const auto& t : v) {
