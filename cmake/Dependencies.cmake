@@ -9,6 +9,10 @@ find_package(glm CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(TinyGLTF CONFIG REQUIRED)
 
+if(CRUMPLE_BUILD_TESTS OR CRUMPLE_BUILD_BENCH)
+  # The hostile local HTTP server of the network tests and bench (tests/support/HostileServer).
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
 if(CRUMPLE_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -45,6 +45,17 @@ std::shared_ptr<spdlog::logger>& SharedLogger() {
 }  // namespace
 
 namespace Log {
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
+    else out.push_back(ch);
+  }
+  return out;
+}
+
 
 spdlog::logger& Logger() { return *SharedLogger(); }
 

@@ -38,6 +38,10 @@ void Error(fmt::format_string<Args...> f, Args&&... args) {
   Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
 }
 
+/// `text` with control characters written as \xNN, so that outside text (a URL from a download) can
+/// neither break a log line nor forge one.
+std::string Printable(std::string_view text);
+
 /// The shared logger (created on first use, writes to stderr).
 spdlog::logger& Logger();
 /// Lowest level written to stderr (captures always see everything).

@@ -36,6 +36,12 @@ void Application::SetHeadless(bool h) { g_headless = h; }
 int Application::targetFrameRate() { return g_targetFrameRate; }
 void Application::setTargetFrameRate(int fps) { g_targetFrameRate = fps <= 0 ? -1 : fps; }
 
+namespace {
+std::string g_persistentDataPath;
+}
+const std::string& Application::persistentDataPath() { return g_persistentDataPath; }
+void Application::SetPersistentDataPath(std::string path) { g_persistentDataPath = std::move(path); }
+
 bool Application::IsOpenableURL(std::string_view url) {
   size_t rest;
   if (StartsWithNoCase(url, "https://")) rest = 8;
@@ -56,7 +62,7 @@ void Application::SetURLOpener(std::string program) {
 
 bool Application::OpenURL(std::string_view url) {
   if (!IsOpenableURL(url)) {
-    Log::Warning("OpenURL: refused \"{}\": only http and https links with a host are opened", url);
+    Log::Warning("OpenURL: refused \"{}\": only http and https links with a host are opened", Log::Printable(url));
     return false;
   }
   std::string opener;

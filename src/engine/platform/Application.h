@@ -31,6 +31,11 @@ class Application {
   /// The opener program (default "xdg-open"; tests and other desktops may change it).
   static void SetURLOpener(std::string program);
 
+  /// Folder for what the game keeps between runs besides the store (caches): the user data folder
+  /// (--data-dir). Empty until the app sets it; code that caches must then keep nothing on disk.
+  static const std::string& persistentDataPath();
+  static void SetPersistentDataPath(std::string path);
+
   /// Quits the game: OnApplicationQuit on every live component and then the quit callbacks run now
   /// (once, however often this is called); the loop ends after the current frame.
   static void Quit();
