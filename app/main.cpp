@@ -28,6 +28,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Window.h"
@@ -37,6 +38,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/GameTypes.h"
 #include "game/menus/AdService.h"
+#include "game/promotion/PromotionSettings.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
   std::string assets = engine::Assets::DefaultRoot();
   std::string screenshot;
   std::string resolution = "1280x720";
-  bool headless = false, mobile = false, fullscreen = false, noVsync = false;
+  bool headless = false, mobile = false, fullscreen = false, noVsync = false, realtime = false;
   app.add_option("--scene", scene, "scene to start in (default: the first of the build list)");
   app.add_flag("--headless", headless, "render offscreen without a window (automatic when no display is found)");
   app.add_option("--frames", frames, "run this many frames, then quit")->check(CLI::Range(1, 1 << 30));
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
   app.add_option("--quality", quality, "quality level (Low, Medium, High, Ultra)");
   app.add_option("--drive", drive, "replay this JSON timeline of inputs through the player's input reader");
   app.add_option("--report", report, "write JSON telemetry of the player's car (every fixed step) to this file");
+  app.add_flag("--realtime", realtime, "headless: hold each 1/60 s frame to real time (runs that wait on the network)");
   app.add_flag("--mobile", mobile, "behave as the mobile platform (touch controls, mobile menus)");
   app.add_option("--data-dir", dataDir, "folder of the saved game (default: $CRUMPLE_DATA_DIR or ~/.local/share/crumple)");
   app.add_option("--seed", seed, "seed of the game's random source");
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
   app.add_flag("--no-vsync", noVsync, "do not wait for the display's refresh");
   app.add_option("--assets", assets, "folder of the game's data files");
   std::string audioCapture;
+  std::string promoFeed;
+  app.add_option("--promo-feed", promoFeed, "address (http or https) of the promotion feed, instead of the Promotion settings' one");
   app.add_option("--audio-capture", audioCapture, "write the game's sound mix to this WAV file (32-bit float stereo)");
   std::string ads;
   app.add_option("--ads", ads,
@@ -122,6 +127,12 @@ int main(int argc, char** argv) {
   }
   engine::Random::InitState(seed);
   engine::PlayerPrefs::Open(engine::UserDataDir(dataDir));
+  engine::Application::SetPersistentDataPath(engine::UserDataDir(dataDir));
+  if (!promoFeed.empty() && !engine::Application::IsOpenableURL(promoFeed)) {
+    std::fprintf(stderr, "crumple: --promo-feed \"%s\" is not an http or https address with a host\n", promoFeed.c_str());
+    return 2;
+  }
+  game::PromotionSettings::urlOverride = promoFeed;
 
   if (!headless && !engine::Window::DisplayAvailable()) {
     headless = true;
@@ -201,6 +212,7 @@ int main(int argc, char** argv) {
     if (headless || !audioCapture.empty()) audioSettings.device = engine::AudioSystem::Device::Loopback;
     audioSettings.captureFile = audioCapture;
     engine::AudioSystem::Install(runtime, audioSettings);
+    runtime.AddSystem(std::make_unique<engine::HttpClient>());  // downloads finish in BeforeUpdate
 
     if (scene.empty()) {
       if (runtime.buildList().empty()) {
@@ -258,6 +270,7 @@ int main(int argc, char** argv) {
       if (seconds > 0.f && runtime.time().time >= static_cast<double>(seconds) - 1e-6) break;
       int target = engine::Application::targetFrameRate();
       if (!headless && target > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
+      if (headless && realtime) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / 60.0));
     }
     if (script && script->failed()) {
       std::fprintf(stderr, "crumple: the drive stopped: %s\n", script->error().c_str());

@@ -8,6 +8,7 @@
 #include "game/menus/AdsTest.h"
 #include "game/menus/SoundManager.h"
 #include "game/menus/UIElementTweener.h"
+#include "game/promotion/PromotionTypes.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
       .Component<AdsInitializer>("AdsInitializer")
       .Component<AdsTest>("AdsTest")
       .Resource<AdSettings>("AdSettings");
+  RegisterPromotionTypes();
 }
 
 }  // namespace game
