@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <thread>
 
 #include "engine/assets/Assets.h"
@@ -342,7 +341,12 @@ TEST_F(PromotionTest, TheCacheShowsTheLastFeedAtOnceAndWithoutANetwork) {
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(cache)) files.push_back(e.path().filename().string());
   EXPECT_EQ(files.size(), 4u);  // the feed and three pictures
-  for (const auto& f : files) EXPECT_TRUE(std::regex_match(f, std::regex("feed\\.json|[0-9a-f]{16}\\.img"))) << f;
+  auto cacheName = [](const std::string& f) {
+    if (f == "feed.json") return true;
+    return f.size() == 20 && f.substr(16) == ".img" &&
+           f.find_first_not_of("0123456789abcdef") == 16;  // 16 hex digits, then the extension
+  };
+  for (const auto& f : files) EXPECT_TRUE(cacheName(f)) << f;
 
   // Next start, no network: the cached tiles, ready within a few frames.
   runtime = std::make_unique<engine::Runtime>();
