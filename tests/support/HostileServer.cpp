@@ -137,7 +137,7 @@ bool HostileServer::SleepUnlessStopped(int milliseconds) const {
 
 std::string HostileServer::TilePicture(int index, int size) {
   std::vector<unsigned char> px(static_cast<size_t>(size) * size * 4);
-  Rgb top = Hue(std::fmod(index * 0.13f + 0.02f, 1.f)), bottom = Hue(std::fmod(index * 0.13f + 0.12f, 1.f));
+  Rgb top = Hue(std::fmod(index * 0.29f + 0.02f, 1.f)), bottom = Hue(std::fmod(index * 0.29f + 0.1f, 1.f));
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       float t = static_cast<float>(y) / static_cast<float>(size - 1);

@@ -15,6 +15,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -101,6 +102,12 @@ class PromotionTest : public crumple_test::RuntimeTest {
     return ++quietFrames_ > 2;
   }
   int quietFrames_ = 0;
+  /// The test scene's area of that mode.
+  static ItemPromotionGame* Area(game::PromotionType mode) {
+    for (auto* a : engine::FindObjectsOfType<ItemPromotionGame>())
+      if (a->mode == mode) return a;
+    return nullptr;
+  }
   std::vector<std::string> Opened() {
     std::vector<std::string> lines;
     std::ifstream in(opened);
@@ -206,8 +213,8 @@ TEST_F(PromotionTest, AreasShowTheFeaturedTileAndRotateTheOthers) {
   game::PromotionSettings::urlOverride = server.Url("/three.json");
   engine::LogCapture dbg;
   ASSERT_TRUE(runtime->LoadSceneNow("PromotionTest"));
-  auto* featured = engine::GameObject::Find("Canvas/Featured")->GetComponent<ItemPromotionGame>();
-  auto* rotation = engine::GameObject::Find("Canvas/Rotation")->GetComponent<ItemPromotionGame>();
+  auto* featured = Area(game::PromotionType::Static);
+  auto* rotation = Area(game::PromotionType::Dynamic);
   ASSERT_TRUE(featured && rotation);
   struct D { engine::LogCapture& l; ~D() { if (std::getenv("PROMO_DEBUG")) for (const auto& r : l.records()) std::fprintf(stderr, "LOG %s\n", r.message.c_str()); } } d{dbg};
   Step();
@@ -263,8 +270,8 @@ TEST_F(PromotionTest, AtTimeScaleZeroADynamicAreaShowsOneTileAndAStaticOneWaitsF
   ASSERT_TRUE(StepUntil([&] { return p->isInitialized; }));
   runtime->time().timeScale = 0.f;
   ASSERT_TRUE(runtime->LoadSceneNow("PromotionTest"));
-  auto* featured = engine::GameObject::Find("Canvas/Featured")->GetComponent<ItemPromotionGame>();
-  auto* rotation = engine::GameObject::Find("Canvas/Rotation")->GetComponent<ItemPromotionGame>();
+  auto* featured = Area(game::PromotionType::Static);
+  auto* rotation = Area(game::PromotionType::Dynamic);
   Steps(30);
   EXPECT_TRUE(rotation->games.empty());  // no rotation
   EXPECT_EQ(rotation->parent->alpha, 1.f);
