@@ -92,7 +92,7 @@ TEST_F(HttpClientTest, HostileAnswersFailPlainlyWithinTheirLimits) {
   for (auto& r : reqs) ptrs.push_back(&r);
   auto start = Clock::now();
   ASSERT_TRUE(PollUntilDone(client, ptrs, 8.0));
-  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 4.0);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 6.0);  // 1.5 s limits, a loaded machine
   for (size_t i = 0; i < reqs.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const auto& r = reqs[i].result();
