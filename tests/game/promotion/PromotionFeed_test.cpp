@@ -90,3 +90,38 @@ TEST(PromotionFeed, KeepsAtMostMaxGames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Thousands of corrupted copies of a good feed (bytes flipped, cut, repeated): the reader answers each
+// with records or a refusal, never an exception, and keeps its bounds.
+TEST(PromotionFeed, CorruptedFeedsAreReadOrRefusedNeverThrown) {
+  const std::string good = R"([{"name": "Drift City", "bundle_id": "com.example.drift", "status": true,
+      "thumbnail_url": "https://cdn.example/d.png", "game_link": "https://store.example/d"},
+      {"name": "Tow", "bundle_id": "com.example.tow", "status": false, "thumbnail_url": "x", "game_link": "y"}])";
+  uint64_t state = 12345;
+  auto next = [&] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  const char alphabet[] = "[]{}\":,\\ 0123456789.eE-+truefalsnul\x01\xff";
+  for (int i = 0; i < 3000; ++i) {
+    std::string s = good;
+    int edits = 1 + static_cast<int>(next() % 8);
+    for (int e = 0; e < edits && !s.empty(); ++e) {
+      size_t at = next() % s.size();
+      switch (next() % 4) {
+        case 0: s[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
+        case 1: s.erase(at, 1 + next() % 16); break;
+        case 2: s.insert(at, s.substr(next() % s.size(), 1 + next() % 32)); break;
+        default: s.resize(at); break;
+      }
+    }
+    std::vector<GameAttributesServer> out;
+    std::vector<std::string> problems;
+    std::string error;
+    bool ok = false;
+    ASSERT_NO_THROW(ok = PromotionFeed::Parse(s, {}, out, problems, error)) << s;
+    EXPECT_EQ(ok, error.empty());
+    EXPECT_LE(out.size(), 24u);
+  }
+}
+
+}  // namespace
