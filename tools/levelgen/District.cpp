@@ -61,6 +61,19 @@ Json Vec(const glm::vec3& v) {
   return {r(v.x), r(v.y), r(v.z)};
 }
 
+/// Writes one geometry as "MESHDIR/FILE.glb" below `out` (when `writeFiles`) and returns the asset name.
+std::string WriteMesh(const Geometry& g, const std::string& meshDir, const std::string& file, bool writeFiles, const std::string& out) {
+  std::string asset = meshDir + "/" + file + ".glb";
+  if (writeFiles) {
+    fs::path path = fs::path(out) / asset;
+    fs::create_directories(path.parent_path());
+    auto mesh = g.ToMesh(file);
+    std::string error;
+    if (!engine::GltfIO::WriteMeshes(path.string(), {mesh.get()}, error)) throw std::runtime_error(error);
+  }
+  return asset;
+}
+
 }  // namespace
 
 Rect District::Street::road() const {
@@ -604,17 +617,7 @@ Json District::LightsJson(const std::vector<glm::vec3>& lights) {
 
 Json District::TilesJson(const std::vector<Tile>& tiles, const Layered& colliders, const std::string& meshDir, bool night,
                          bool writeFiles, const std::string& out) {
-  auto write = [&](const Geometry& g, const std::string& file) {
-    std::string asset = meshDir + "/" + file + ".glb";
-    if (writeFiles) {
-      fs::path path = fs::path(out) / asset;
-      fs::create_directories(path.parent_path());
-      auto mesh = g.ToMesh(file);
-      std::string error;
-      if (!engine::GltfIO::WriteMeshes(path.string(), {mesh.get()}, error)) throw std::runtime_error(error);
-    }
-    return asset;
-  };
+  auto write = [&](const Geometry& g, const std::string& file) { return WriteMesh(g, meshDir, file, writeFiles, out); };
   auto renderer = [&](const Geometry& g, const std::string& name, const std::string& file, bool shadows) {
     Json mats = Json::array();
     for (const std::string& m : g.materials()) mats.push_back(MaterialAsset(m, night));
@@ -676,17 +679,7 @@ Json District::TemplateJson(bool night, bool writeFiles, const std::string& out)
     for (size_t g = 0; g < static_cast<size_t>(Group::Count); ++g) colliders.collision[g].Append(t.layers.collision[g]);
   Json parts = TilesJson(tiles, colliders, meshDir, night, writeFiles, out);
 
-  auto write = [&](const Geometry& g, const std::string& file) {
-    std::string asset = meshDir + "/" + file + ".glb";
-    if (writeFiles) {
-      fs::path path = fs::path(out) / asset;
-      fs::create_directories(path.parent_path());
-      auto mesh = g.ToMesh(file);
-      std::string error;
-      if (!engine::GltfIO::WriteMeshes(path.string(), {mesh.get()}, error)) throw std::runtime_error(error);
-    }
-    return asset;
-  };
+  auto write = [&](const Geometry& g, const std::string& file) { return WriteMesh(g, meshDir, file, writeFiles, out); };
   // Ground colliders by surface, each with the tyre sounds and dust of its surface.
   auto particles = [&](const std::string& which, const std::string& system) {
     return Json{{"ref", name_ + "/Ground Effects/" + which + "/" + system}};
