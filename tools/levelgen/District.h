@@ -44,6 +44,11 @@ class District {
   /// their own static pieces the same way). `meshDir` is the asset folder of the meshes ("meshes/...").
   static nlohmann::json TilesJson(const std::vector<Tile>& tiles, const Layered& colliders, const std::string& meshDir,
                                   bool night, bool writeFiles, const std::string& out);
+  /// A static ground collider of one surface ("Asphalt", "Grass", "Dirt" or "Bed") with the tyre
+  /// sounds and dust of that surface; `effects` is the path of the template's "Ground Effects".
+  static nlohmann::json GroundColliderJson(const std::string& name, const std::string& surface, const Geometry& g,
+                                           const std::string& meshDir, const std::string& file, const std::string& effects,
+                                           bool writeFiles, const std::string& out);
   /// Night lights at the lamp heads.
   static nlohmann::json LightsJson(const std::vector<glm::vec3>& lights);
 
@@ -51,7 +56,6 @@ class District {
   void Read(Desc& d);
   void ReadStreets(Desc& d);
   void ReadBlocks(Desc& d);
-  void ReadFeature(Desc f);
   void ReadBackdrop(Desc& d);
   void PaintMarkings();
   Layered& TileAt(glm::vec2 p);

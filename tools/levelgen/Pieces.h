@@ -41,6 +41,7 @@ struct Layered {
   Geometry collision[static_cast<size_t>(Group::Count)];
   std::vector<glm::vec3> lights;   ///< lamp heads (night lights go here)
   Geometry& Collider(Group g) { return collision[static_cast<size_t>(g)]; }
+  const Geometry& Collider(Group g) const { return collision[static_cast<size_t>(g)]; }
 };
 
 /// A colour with its brightness scaled (alpha kept).

@@ -13,12 +13,15 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "District.h"
+#include "Level.h"
 #include "ParkedCars.h"
 
 namespace fs = std::filesystem;
@@ -37,11 +40,13 @@ int main(int argc, char** argv) {
     for (const auto& e : fs::directory_iterator(fs::path(source) / "districts"))
       if (e.path().extension() == ".json") files.push_back(e.path());
     std::sort(files.begin(), files.end());
+    std::map<std::string, std::unique_ptr<levelgen::District>> districts;
     for (const fs::path& f : files) {
       auto district = levelgen::District::Load(f.string());
       district->Write(out);
-      std::printf("levelgen: district %s\n", district->id().c_str());
+      districts[district->id()] = std::move(district);
     }
+    levelgen::WriteGameplayScenes((fs::path(source) / "levels").string(), districts, out);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("levelgen: done (%.0f ms)\n", ms);
   } catch (const std::exception& e) {
