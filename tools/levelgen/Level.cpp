@@ -1,10 +1,10 @@
 #include "Level.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "Features.h"
 
@@ -395,7 +395,13 @@ void Level::Write(const std::string& out) const {
 
 void WriteGameplayScenes(const std::string& levelsDir, const std::map<std::string, std::unique_ptr<District>>& districts,
                          const std::string& out) {
-  const std::regex name(R"((\d\d)-[a-z0-9-]+\.json)");
+  // "NN-words.json": two digits, then lower-case words joined by "-".
+  auto levelNumber = [](const std::string& f) {
+    bool ok = f.size() > 8 && std::isdigit(static_cast<unsigned char>(f[0])) && std::isdigit(static_cast<unsigned char>(f[1])) &&
+              f[2] == '-' && f.substr(f.size() - 5) == ".json";
+    for (size_t i = 3; ok && i + 5 < f.size(); ++i) ok = std::islower(static_cast<unsigned char>(f[i])) || std::isdigit(static_cast<unsigned char>(f[i])) || f[i] == '-';
+    return ok ? std::stoi(f.substr(0, 2)) : -1;
+  };
   for (int mode : {1, 2}) {
     fs::path dir = fs::path(levelsDir) / ("mode" + std::to_string(mode));
     std::vector<fs::path> files;
@@ -406,11 +412,8 @@ void WriteGameplayScenes(const std::string& levelsDir, const std::map<std::strin
     Json roots = Json::array();
     Json index = Json::array();
     for (size_t i = 0; i < files.size(); ++i) {
-      std::smatch m;
-      std::string fname = files[i].filename().string();
-      if (!std::regex_match(fname, m, name))
-        throw DescError(files[i].string(), "", "a level file is named NN-words.json (two digits, lower-case words joined by -)");
-      int n = std::stoi(m[1].str());
+      int n = levelNumber(files[i].filename().string());
+      if (n < 0) throw DescError(files[i].string(), "", "a level file is named NN-words.json (two digits, lower-case words joined by -)");
       if (n != static_cast<int>(i) + 1)
         throw DescError(files[i].string(), "", "levels are numbered 01, 02... without gaps or repeats; expected " +
                                                    std::to_string(i + 1) + " here");
