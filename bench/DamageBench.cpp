@@ -7,9 +7,12 @@
 // The baseline does what a plain implementation of the same algorithm does: it visits every vertex
 // for each contact and evaluates the distance curve and the Perlin noise there, recomputes all normals
 // and the bounds over all vertices, copies every vertex, and rebuilds a triangle-mesh (BVH) collision
-// shape of the visible body. Ratios (ours / baseline, same process) and the 0.3 ms target are printed
-// after the runs; each figure is the median of the repetitions.
+// shape of the visible body. Ratios (ours / baseline, same process), the cost of a normal per moved
+// vertex against one of a full recomputation, and the 150 us target are printed after the runs; each
+// figure is the median of the repetitions.
 #include <benchmark/benchmark.h>
+
+#include "BenchReport.h"
 
 #include <cstdio>
 #include <map>
@@ -116,6 +119,13 @@ struct Car {
     }
   }
   kit::DamageMeshData& Body() { return ctl->DamageableMeshes[0]; }
+  /// Body vertices that differ from the undented body.
+  size_t MovedVertices() const {
+    const auto& v = ctl->DamageableMeshes[0].Verts;
+    size_t n = 0;
+    for (size_t i = 0; i < v.size(); ++i) n += v[i] != restVerts[0][i] ? 1 : 0;
+    return n;
+  }
 
   void Dent(const engine::Collision& hit) {
     for (const auto& c : hit.contacts) ctl->SetDamage({c.point, hit.relativeVelocity, c.normal, 1.f});
@@ -211,6 +221,7 @@ void BM_Normals(benchmark::State& state) {
     state.ResumeTiming();
     c.UpdateNormals();
   }
+  state.counters["moved"] = static_cast<double>(c.MovedVertices());
 }
 
 void BM_Bounds(benchmark::State& state) {
@@ -261,7 +272,7 @@ void BM_Total(benchmark::State& state) {
     c.ctl->OnCollision(hit, false);
     engine::Physics::SyncTransforms();
   }
-  state.counters["moved"] = static_cast<double>(c.Body().Moved.size());
+  state.counters["moved"] = static_cast<double>(c.MovedVertices());  // the upload has emptied Moved
 }
 
 // ---- the baseline --------------------------------------------------------------------------------
@@ -282,6 +293,7 @@ void BM_BaselineNormals(benchmark::State& state) {
   c.Dent(kHit100);
   c.WriteVertices();
   for (auto _ : state) c.Body().WorkingMesh->RecalculateNormals();
+  state.counters["vertices"] = static_cast<double>(c.Body().Verts.size());
 }
 
 void BM_BaselineBounds(benchmark::State& state) {
@@ -341,41 +353,28 @@ DAMAGE_BENCH(BM_BaselineUploadPreparation, kIterations);
 DAMAGE_BENCH(BM_BaselineColliderRebuild, kSlowIterations);
 DAMAGE_BENCH(BM_BaselineTotal, kSlowIterations)->Arg(100)->Arg(50);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0 && r.repetitions <= 1) us[name] = r.GetAdjustedRealTime();
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") us[name] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> us;  // microseconds per iteration (all runs are in µs)
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.us;
-  auto row = [&](const char* what, const std::string& ours, const std::string& base) {
-    if (!t.count(ours)) return;
-    if (t.count(base)) std::printf("  %-26s %8.1f us   baseline %8.1f us   ratio %.3f\n", what, t[ours], t[base], t[ours] / t[base]);
-    else std::printf("  %-26s %8.1f us\n", what, t[ours]);
-  };
-  std::printf("\nOne collision, two contacts, 20k-vertex body and 546-vertex collision mesh (medians):\n");
-  row("dent", "BM_Dent", "BM_BaselineDent");
-  row("normals", "BM_Normals", "BM_BaselineNormals");
-  row("bounds", "BM_Bounds", "BM_BaselineBounds");
-  row("upload preparation", "BM_UploadPreparation", "BM_BaselineUploadPreparation");
-  row("collider rebuild", "BM_ColliderRebuild", "BM_BaselineColliderRebuild");
-  row("total, 100 km/h", "BM_Total/100", "BM_BaselineTotal/100");
-  row("total, 50 km/h", "BM_Total/50", "BM_BaselineTotal/50");
-  if (t.count("BM_Total/100"))
-    std::printf("  target: total under 300 us at 100 km/h: %s\n", t["BM_Total/100"] < 300.0 ? "met" : "NOT met");
+  bench::RatioReporter r;
+  benchmark::RunSpecifiedBenchmarks(&r);
+  std::printf("\nOne collision, two contacts, 20k-vertex body and 546-vertex collision mesh (medians), ours / baseline:\n");
+  r.PrintRatio("dent", "BM_Dent", "BM_BaselineDent");
+  r.PrintRatio("normals", "BM_Normals", "BM_BaselineNormals");
+  r.PrintRatio("bounds", "BM_Bounds", "BM_BaselineBounds");
+  r.PrintRatio("upload preparation", "BM_UploadPreparation", "BM_BaselineUploadPreparation");
+  r.PrintRatio("collider rebuild", "BM_ColliderRebuild", "BM_BaselineColliderRebuild");
+  r.PrintRatio("total, 100 km/h", "BM_Total/100", "BM_BaselineTotal/100");
+  r.PrintRatio("total, 50 km/h", "BM_Total/50", "BM_BaselineTotal/50");
+  const double moved = r.Counter("BM_Normals", "moved"), all = r.Counter("BM_BaselineNormals", "vertices");
+  if (moved > 0 && all > 0 && r.Has("BM_Normals") && r.Has("BM_BaselineNormals"))
+    bench::RatioReporter::PrintValues("normal per moved vertex / per vertex of all", r.Seconds("BM_Normals") * 1e9 / moved,
+                                      r.Seconds("BM_BaselineNormals") * 1e9 / all, "ns", 1.0);
+  if (r.Has("BM_Total/100")) {
+    std::printf("  %.0f of %.0f body vertices move at 100 km/h\n", r.Counter("BM_Total/100", "moved"), all);
+    bench::RatioReporter::PrintValue("total at 100 km/h", r.Seconds("BM_Total/100") * 1e6, "us", 150.0);
+  }
   benchmark::Shutdown();
   return 0;
 }

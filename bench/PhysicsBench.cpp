@@ -1,23 +1,50 @@
-// Physics step costs: N boxes in our world against the same boxes in a bare Bullet world, and one
-// step of a four-wheel car on our wheel colliders against Bullet's own btRaycastVehicle car.
-// Ratios (ours / Bullet) are printed after the runs.
+// Physics step costs: N boxes in our world against the same boxes in a bare Bullet world, one step of
+// a four-wheel car on our wheel colliders against Bullet's own btRaycastVehicle car, and a downward ray
+// on a box floor of one box, of 26 tiles and of 1600 tiles (boxes longer than 100 m are tiled). Heap
+// allocations per fixed step are counted by this program's own operator new (a fixed step of a world
+// that is set up should make none). Ratios (ours / Bullet, tiles / one box) are printed after the runs.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchReport.h"
 #include "BulletPeer.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+
+// ---- counting allocator: every operator new of the program --------------------------------------
+// (malloc and free underneath: GCC sees new and free meet once these are inlined, and warns wrongly.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -115,10 +142,12 @@ void BM_OurCar(benchmark::State& state) {
   }
   auto& world = engine::PhysicsWorld::Get();
   for (int i = 0; i < 50; ++i) world.FixedStep(kDt);
+  const uint64_t before = g_allocations.load();
   for (auto _ : state) {
     world.FixedStep(kDt);
     world.AfterFixedStep();
   }
+  state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -128,47 +157,52 @@ void BM_BulletRaycastVehicle(benchmark::State& state) { bench_peer::BulletRaycas
 BENCHMARK(BM_OurCar)->Arg(1)->Arg(5)->Arg(13)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletRaycastVehicle)->Unit(benchmark::kMicrosecond);
 
-// ---- ratios ----------------------------------------------------------------------------------
+// ---- a ray down onto a box floor -----------------------------------------------------------------
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // Plain runs, or the medians when repetitions are asked for.
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0 && r.repetitions <= 1)
-        perIteration[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-            r.real_accumulated_time / static_cast<double>(r.iterations);
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        perIteration[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
+/// A floor 100 m wide and `length` m long (100 m: one box; longer: tiles of 100 m), rays cast down onto
+/// it at points spread along its length.
+void BM_RayOnFloor(benchmark::State& state) {
+  const float length = static_cast<float>(state.range(0));
+  const float width = static_cast<float>(state.range(1));
+  engine::Runtime rt;
+  auto* floor = engine::GameObject::Create("Floor");
+  floor->transform().setPosition({0, -0.5f, 0});
+  floor->AddComponent<engine::BoxCollider>()->setSize({width, 1, length});
+  engine::Physics::SyncTransforms();
+  int i = 0, hits = 0;
+  for (auto _ : state) {
+    const float z = (static_cast<float>(i++ % 97) / 97.f - 0.5f) * (length - 2.f);
+    hits += engine::Physics::Raycast({1.f, 1.f, z}, {0, -1, 0}, 2.f) ? 1 : 0;
   }
-  std::map<std::string, double> perIteration;  // seconds
-};
+  if (hits != i) state.SkipWithError("a ray missed the floor");
+  state.counters["tiles"] = std::ceil(length / 100.f) * std::ceil(width / 100.f);
+}
+BENCHMARK(BM_RayOnFloor)->Args({100, 100})->Args({2600, 100})->Args({4000, 4000})->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.perIteration;
-  std::printf("\nRatios (ours / Bullet, same process):\n");
+  bench::RatioReporter r;
+  benchmark::RunSpecifiedBenchmarks(&r);
+  std::printf("\nRatios (ours / Bullet, same process; per step):\n");
   for (const char* n : {"10", "100", "500"}) {
-    std::string ours = std::string("BM_OurWorldBoxes/") + n, bare = std::string("BM_BulletWorldBoxes/") + n;
-    if (t.count(ours) && t.count(bare))
-      std::printf("  step with %4s boxes: %.3f ms vs %.3f ms per step, ratio %.2f\n", n, t[ours] * 1e3 / kStepsPerIteration,
-                  t[bare] * 1e3 / kStepsPerIteration, t[ours] / t[bare]);
+    std::string label = std::string("step with ") + n + " boxes (50 steps)";
+    r.PrintRatio(label.c_str(), std::string("BM_OurWorldBoxes/") + n, std::string("BM_BulletWorldBoxes/") + n);
   }
-  const std::string peer = "BM_BulletRaycastVehicle";
   for (const char* n : {"1", "5", "13"}) {
-    std::string ours = std::string("BM_OurCar/") + n;
-    if (t.count(ours) && t.count(peer))
-      std::printf("  car step, %2s sub-steps: %.1f us vs btRaycastVehicle %.1f us, ratio %.2f\n", n, t[ours] * 1e6, t[peer] * 1e6,
-                  t[ours] / t[peer]);
+    std::string label = std::string("car step, ") + n + " sub-steps";
+    r.PrintRatio(label.c_str(), std::string("BM_OurCar/") + n, "BM_BulletRaycastVehicle");
   }
+  for (const char* n : {"1", "5", "13"})
+    if (r.Has(std::string("BM_OurCar/") + n)) {
+      const double allocs = r.Counter(std::string("BM_OurCar/") + n, "allocs_per_step");
+      std::printf("  heap allocations per car step, %2s sub-steps: %.2f   target 0: %s\n", n, allocs, allocs == 0.0 ? "met" : "NOT met");
+    }
+  std::printf("\nA ray onto a tiled floor / onto one box:\n");
+  r.PrintRatio("26 tiles / one box", "BM_RayOnFloor/2600/100", "BM_RayOnFloor/100/100", 1.2);
+  r.PrintRatio("1600 tiles / one box", "BM_RayOnFloor/4000/4000", "BM_RayOnFloor/100/100", 1.2);
   benchmark::Shutdown();
   return 0;
 }

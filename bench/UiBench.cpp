@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchReport.h"
 #include "core/KitTypes.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/ProjectSettings.h"
@@ -106,7 +107,16 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ProjectSettings::Get().Load(Assets::DefaultRoot() + "/project.json", error)) std::fprintf(stderr, "ui bench: %s\n", error.c_str());
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RatioReporter r;
+  benchmark::RunSpecifiedBenchmarks(&r);
+  std::printf("\nThe interface at 1280x720:\n");
+  const double empty = r.Counter("BM_EmptyFrame", "ms_per_frame"), full = r.Counter("BM_FullInterface", "ms_per_frame");
+  bench::RatioReporter::PrintValues("drawn frame / empty frame", full, empty, "ms");
+  if (r.Has("BM_FullInterface"))
+    bench::RatioReporter::PrintValues("draw calls / graphics", r.Counter("BM_FullInterface", "draw_calls"),
+                                      r.Counter("BM_FullInterface", "graphics"), "");
+  if (r.Has("BM_FullInterfaceLayoutAndPointersOnly"))
+    bench::RatioReporter::PrintValue("layout and pointers, no device", r.Seconds("BM_FullInterfaceLayoutAndPointersOnly") * 1e6, "us", 50.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -4,6 +4,8 @@
 // mix relative to real time.
 #include <benchmark/benchmark.h>
 
+#include "BenchReport.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -59,25 +61,15 @@ void BM_FrameWithAudio(benchmark::State& state) { Frame(state, true); }
 BENCHMARK(BM_FrameWithoutAudio)->Arg(0)->Arg(32);
 BENCHMARK(BM_FrameWithAudio)->Arg(0)->Arg(8)->Arg(32)->Arg(64);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double base = reporter.times["BM_FrameWithoutAudio/32"];
-  if (base > 0)
-    for (const char* n : {"BM_FrameWithAudio/0", "BM_FrameWithAudio/8", "BM_FrameWithAudio/32", "BM_FrameWithAudio/64"})
-      if (reporter.times.count(n))
-        std::printf("%-24s %.0fx the same frame without an audio system (32 sources)\n", n, reporter.times[n] / base);
+  bench::RatioReporter r;
+  benchmark::RunSpecifiedBenchmarks(&r);
+  std::printf("\nA frame with an audio system / the same frame without one (32 sources):\n");
+  for (const char* n : {"BM_FrameWithAudio/0", "BM_FrameWithAudio/8", "BM_FrameWithAudio/32", "BM_FrameWithAudio/64"})
+    r.PrintRatio(n, n, "BM_FrameWithoutAudio/32");
   return 0;
 }

@@ -3,6 +3,8 @@
 // player's input component makes each frame.
 #include <benchmark/benchmark.h>
 
+#include "BenchReport.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -86,34 +88,16 @@ void BM_PlayerReadsPerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerReadsPerFrame);
 
-/// Prints the usual table, then each benchmark's time per iteration as a ratio to the baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        perIteration_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto base = perIteration_.find("BM_Baseline_EmptyFrame");
-    if (base == perIteration_.end() || base->second <= 0) return;
-    std::printf("\nratio to BM_Baseline_EmptyFrame (%.3f us):\n", base->second / 1000.0);
-    for (const auto& [name, t] : perIteration_) std::printf("  %-32s %6.2fx\n", name.c_str(), t / base->second);
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::RatioReporter r;
+  benchmark::RunSpecifiedBenchmarks(&r);
+  std::printf("\nratio to BM_Baseline_EmptyFrame:\n");
+  for (const char* n : {"BM_FrameWithInput", "BM_FrameWithInputAndEvents", "BM_PlayerReadsPerFrame"}) r.PrintRatio(n, n, "BM_Baseline_EmptyFrame");
   benchmark::Shutdown();
   return 0;
 }

@@ -400,6 +400,7 @@ void RenderSystem::Cull() {
 
 void RenderSystem::Render() {
   stats_.drawCalls = 0;
+  stats_.vertices = 0;
   stats_.shadowCasters = 0;
   stats_.particles = 0;
   Cull();
@@ -523,6 +524,7 @@ void RenderSystem::Render() {
           if (m && m->transparent()) continue;
           glDrawElements(GL_TRIANGLES, g->ranges[s].second, GL_UNSIGNED_INT, reinterpret_cast<void*>(g->ranges[s].first));
           ++stats_.drawCalls;
+          stats_.vertices += g->ranges[s].second;
         }
         ++stats_.shadowCasters;
       }
@@ -654,6 +656,7 @@ void RenderSystem::Render() {
       glBindVertexArray(g->vao);
       glDrawElements(GL_TRIANGLES, g->ranges[s].second, GL_UNSIGNED_INT, reinterpret_cast<void*>(g->ranges[s].first));
       ++stats_.drawCalls;
+      stats_.vertices += g->ranges[s].second;
     };
 
     glEnable(GL_CULL_FACE);
@@ -760,6 +763,7 @@ void RenderSystem::Render() {
       }
       useMaterial(m, 0);
       d.Stream(verts, GL_TRIANGLES);
+      stats_.vertices += static_cast<int>(verts.size());
       ++stats_.drawCalls;
     }
 
@@ -802,6 +806,7 @@ void RenderSystem::Render() {
       }
       useMaterial(m, 1);
       d.Stream(verts, GL_TRIANGLES);
+      stats_.vertices += static_cast<int>(verts.size());
       ++stats_.drawCalls;
     }
 
@@ -815,6 +820,7 @@ void RenderSystem::Render() {
       cp.Set("uFogMode", 0);
       useMaterial(nullptr, 0);
       d.Stream(verts, GL_LINES);
+      stats_.vertices += static_cast<int>(verts.size());
       ++stats_.drawCalls;
     }
     glDepthMask(GL_TRUE);

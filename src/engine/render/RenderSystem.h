@@ -25,6 +25,7 @@ namespace engine {
 
 struct RenderStats {
   int drawCalls = 0;         ///< this frame
+  int vertices = 0;          ///< this frame: indices drawn over every pass (the vertex shader's work)
   int visibleRenderers = 0;  ///< this frame, over all cameras
   int shadowCasters = 0;     ///< this frame
   int particles = 0;         ///< this frame
