@@ -25,22 +25,28 @@ bool BoxCollider::BuildShape(detail::ShapeData& out, const Vector3& scale, bool)
   // a car's hull on a road box kilometres long gets false contacts that throw it about. Long boxes
   // (roads, floors) are therefore built from tiles of at most kTile metres; rays against them stay
   // exact (see detail/ExactRay).
+  // Every tile is the same box, so one shape serves them all. Past kMaxTiles (a floor of some 25 km
+  // square) the tiles grow instead, keeping the compound's memory (~150 bytes a tile) bounded.
   constexpr float kTile = 100.f;
-  int nx = static_cast<int>(std::ceil(2.f * half.x / kTile)), nz = static_cast<int>(std::ceil(2.f * half.z / kTile));
-  if (nx * nz <= 1 || nx * nz > 4096) {
+  constexpr double kMaxTiles = 65536.0;
+  float tile = kTile;
+  const double tiles = std::ceil(2.0 * half.x / kTile) * std::ceil(2.0 * half.z / kTile);
+  if (tiles > kMaxTiles) tile = static_cast<float>(kTile * std::sqrt(tiles / kMaxTiles)) * 1.01f;
+  int nx = static_cast<int>(std::ceil(2.f * half.x / tile)), nz = static_cast<int>(std::ceil(2.f * half.z / tile));
+  if (nx * nz <= 1) {
     out.shape = std::make_unique<btBoxShape>(detail::ToBt(half));
     return true;
   }
   auto compound = std::make_unique<btCompoundShape>(true, nx * nz);
   compound->setUserIndex(detail::kTiledBoxShape);
   const float tx = half.x / static_cast<float>(nx), tz = half.z / static_cast<float>(nz);
+  auto shared = std::make_unique<btBoxShape>(btVector3(tx, half.y, tz));
   for (int i = 0; i < nx; ++i)
     for (int k = 0; k < nz; ++k) {
-      auto tile = std::make_unique<btBoxShape>(btVector3(tx, half.y, tz));
       btVector3 at(-half.x + tx * (2.f * static_cast<float>(i) + 1.f), 0.f, -half.z + tz * (2.f * static_cast<float>(k) + 1.f));
-      compound->addChildShape(btTransform(btQuaternion::getIdentity(), at), tile.get());
-      out.inner.push_back(std::move(tile));
+      compound->addChildShape(btTransform(btQuaternion::getIdentity(), at), shared.get());
     }
+  out.inner.push_back(std::move(shared));
   out.shape = std::move(compound);
   return true;
 }

@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -99,14 +99,23 @@ class Runtime {
   template <class T>
   T* AddSystem(std::unique_ptr<T> system) {
     T* raw = system.get();
-    systemsByType_[std::type_index(typeid(T))] = raw;
+    bool replaced = false;
+    for (auto& [type, sys] : systemsByType_)
+      if (*type == typeid(T)) {
+        sys = raw;
+        replaced = true;
+      }
+    if (!replaced) systemsByType_.emplace_back(&typeid(T), raw);
     systems_.push_back(std::move(system));
     return raw;
   }
+  /// A handful of systems, asked for on every query: a short list compared by type, not a hash of the
+  /// type's name.
   template <class T>
   T* GetSystem() const {
-    auto it = systemsByType_.find(std::type_index(typeid(T)));
-    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    for (const auto& [type, sys] : systemsByType_)
+      if (*type == typeid(T)) return static_cast<T*>(sys);
+    return nullptr;
   }
 
   // ---- scenes ----
@@ -177,7 +186,7 @@ class Runtime {
 
   TimeState time_;
   std::vector<std::unique_ptr<System>> systems_;
-  std::unordered_map<std::type_index, System*> systemsByType_;
+  std::vector<std::pair<const std::type_info*, System*>> systemsByType_;
 
   std::vector<std::unique_ptr<Scene>> scenes_;  // normal scenes in load order
   std::unique_ptr<Scene> keptAlive_;

@@ -88,6 +88,68 @@ TEST_F(QueriesTest, HitOnABodyNamesTheChildColliderAndItsBody) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.f));
 }
 
+// Boxes longer than 100 m are tiles in one compound; a ray sees one box whatever the tile count (26
+// tiles, 2 500, and 14 400, past the old limit of 4 096 where a box silently stayed whole), turned or
+// not: the top face, a side face from outside, a start inside, and a miss just past the end.
+TEST_F(QueriesTest, RaysOnTiledBoxesAnswerAsOneBox) {
+  struct Floor {
+    Vector3 size;
+    float yaw;
+  } floors[] = {{{80, 1, 80}, 0.f}, {{10, 1, 2600}, 0.f}, {{5000, 1, 5000}, 30.f}, {{12000, 1, 12000}, 0.f}};
+  for (const Floor& f : floors) {
+    SCOPED_TRACE(f.size.z);
+    auto* go = Box("Floor", {0, -0.5f, 0}, f.size, 0.f, engine::Quat::Euler(0, f.yaw, 0));
+    const engine::Transform& t = go->transform();
+    const float hx = 0.5f * f.size.x, hz = 0.5f * f.size.z;
+    engine::RaycastHit hit;
+    // Down onto the top face, near the middle, on a seam between tiles, near a far corner.
+    const Vector3 seam(hx > 50.f ? 100.f - hx : 0.f, 2.f, hz > 50.f ? 100.f - hz : 0.f);
+    for (Vector3 local : {Vector3(1.f, 2.f, 3.f), seam, Vector3(hx - 0.5f, 2.f, hz - 0.5f)}) {
+      ASSERT_TRUE(Physics::Raycast(t.TransformPoint(local + Vector3(0, 0.5f, 0)), {0, -1, 0}, hit, 10.f)) << local.x;
+      EXPECT_NEAR(hit.distance, 2.f, 1e-3f);
+      EXPECT_NEAR(hit.normal.y, 1.f, 1e-5f);
+    }
+    // At the side face from 5 m out along the box's own x.
+    const Vector3 side = t.TransformDirection({1, 0, 0});
+    ASSERT_TRUE(Physics::Raycast(t.TransformPoint({hx + 5.f, 0.f, 0.5f}), -side, hit, 10.f));
+    EXPECT_NEAR(hit.distance, 5.f, 2e-3f);
+    EXPECT_NEAR(glm::dot(hit.normal, side), 1.f, 1e-4f);
+    // Starting inside: a hit at 0 against the ray.
+    ASSERT_TRUE(Physics::Raycast(t.TransformPoint({1.f, 0.f, 1.f}), {0, -1, 0}, hit, 10.f));
+    EXPECT_NEAR(hit.distance, 0.f, 1e-5f);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-5f);
+    // Just past the far end.
+    EXPECT_FALSE(Physics::Raycast(t.TransformPoint({0.f, 2.5f, hz + 0.5f}), {0, -1, 0}, 10.f));
+    // A crate dropped near a far corner comes to rest on the top face (the tiles, which share one
+    // shape, carry bodies too).
+    auto* crate = Box("Crate", t.TransformPoint({hx - 3.f, 1.5f, hz - 3.f}), {1, 1, 1}, 10.f, t.rotation());
+    for (int i = 0; i < 150; ++i) Step();
+    const Vector3 rest = t.InverseTransformPoint(crate->transform().position());
+    EXPECT_NEAR(rest.y, 1.f, 0.01f);
+    EXPECT_LT(glm::length(BodyOf(crate)->velocity()), 0.01f);
+    engine::Object::DestroyImmediate(crate);
+    engine::Object::DestroyImmediate(go);
+  }
+}
+
+// A body of many box colliders (more than a plain loop takes): each ray names the child it hits.
+TEST_F(QueriesTest, RaysOnABodyOfManyBoxesNameEachChild) {
+  auto* rack = Box("Rack", {0, 5, 0}, {0.5f, 0.5f, 0.5f}, 50.f);
+  BodyOf(rack)->setUseGravity(false);
+  std::vector<engine::GameObject*> slats;
+  for (int i = 0; i < 12; ++i)
+    slats.push_back(Box("Slat" + std::to_string(i), {2.f * static_cast<float>(i) - 11.f, 5.f + 0.1f * static_cast<float>(i), 0},
+                        {1, 0.2f, 3}, 0.f, engine::Quat::identity, rack));
+  engine::RaycastHit hit;
+  for (int i = 0; i < 12; ++i) {
+    const float x = 2.f * static_cast<float>(i) - 11.f;
+    ASSERT_TRUE(Physics::Raycast({x + 0.3f, 10.f, 1.f}, {0, -1, 0}, hit, 20.f)) << i;
+    EXPECT_EQ(hit.collider->objectName(), "Slat" + std::to_string(i));
+    EXPECT_NEAR(hit.distance, 10.f - (5.1f + 0.1f * static_cast<float>(i)), 1e-3f) << i;
+  }
+  EXPECT_FALSE(Physics::Raycast({0.f, 10.f, 1.f}, {0, -1, 0}, 20.f));  // between two slats, beside the rack's own box
+}
+
 TEST_F(QueriesTest, MeshColliderRebuildsWhenItsMeshIsSetAgain) {
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->SetVertices({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}});
