@@ -39,6 +39,20 @@ namespace {
 double g_emptyMs = 0.0;
 
 
+/// The benchmark's frames, each finished on the GPU before the clock stops: ms per frame.
+double TimedFrames(benchmark::State& state, Runtime& runtime) {
+  double totalMs = 0.0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    runtime.Frame(1.f / 60.f);
+    glFinish();
+    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++frames;
+  }
+  return totalMs / static_cast<double>(std::max<int64_t>(1, frames));
+}
+
 enum class SceneKind { Empty, Cars, CarsWithShadows };
 
 void RunScene(benchmark::State& state, SceneKind kind) {
@@ -82,16 +96,7 @@ void RunScene(benchmark::State& state, SceneKind kind) {
   runtime.time().timeScale = 0.f;  // standing cars: no fixed steps
   runtime.Frame(1.f / 60.f);  // starts, uploads
   glFinish();
-  double totalMs = 0.0;
-  int64_t frames = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    runtime.Frame(1.f / 60.f);
-    glFinish();
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    ++frames;
-  }
-  double ms = totalMs / static_cast<double>(std::max<int64_t>(1, frames));
+  const double ms = TimedFrames(state, runtime);
   if (kind == SceneKind::Empty) g_emptyMs = ms;
   state.counters["ms_per_frame"] = ms;
   state.counters["vertices"] = renderer.stats().vertices;
@@ -129,16 +134,7 @@ void BM_SandboxFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 30; ++i) runtime.Frame(1.f / 60.f);  // settled on the grid, glyphs baked, uploads
   glFinish();
-  double totalMs = 0.0;
-  int64_t frames = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    runtime.Frame(1.f / 60.f);
-    glFinish();
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    ++frames;
-  }
-  state.counters["ms_per_frame"] = totalMs / static_cast<double>(std::max<int64_t>(1, frames));
+  state.counters["ms_per_frame"] = TimedFrames(state, runtime);
   state.counters["vertices"] = renderer.stats().vertices;
   state.counters["draw_calls"] = renderer.stats().drawCalls;
   QualitySettings::SetQualityLevel(2);
