@@ -87,8 +87,9 @@ struct Scene {
       if (car->transform().position().z > end) return true;
     return false;
   }
-  /// One frame of one fixed step, with the floor kept under the cars outside the timing.
-  void Step(benchmark::State& state) {
+  /// One frame of one fixed step, with the floor kept under the cars outside the timing. Not inlined, so
+  /// that profilers can collect exactly the timed frames (callgrind --toggle-collect='*Scene::Step*').
+  __attribute__((noinline)) void Step(benchmark::State& state) {
     rt.Frame(bench_peer::kDt);
     if (NeedsMove()) {
       state.PauseTiming();
