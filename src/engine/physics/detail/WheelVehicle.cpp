@@ -22,18 +22,10 @@ constexpr float kForwardKeep = 0.01f;  // a sticky tyre keeps 1 % of its rolling
 constexpr float kLateralKeep = 0.1f;   // and 10 % of its sliding velocity
 constexpr float kBumpStopErp = 0.2f;   // share of the bump-stop overlap removed per sub-step
 constexpr float kMaxBumpPush = 2.f;    // m/s: fastest the bump stop pushes out of an overlap
-constexpr int kConstraintIterations = 8;
-constexpr float kParkedRollingResistance = 0.015f;  // of the load, on sticking free wheels only  // sweeps over the wheels' velocity constraints per sub-step
+constexpr int kConstraintIterations = 8;            // sweeps over the wheels' velocity constraints per sub-step
+constexpr float kParkedRollingResistance = 0.015f;  // of the load, on sticking free wheels only
 
 float Sgn(float v) { return v > 0.f ? 1.f : (v < 0.f ? -1.f : 0.f); }
-
-struct Ground {
-  bool hit = false;
-  btVector3 point{0, 0, 0};
-  btVector3 normal{0, 1, 0};
-  Collider* collider = nullptr;
-  btRigidBody* body = nullptr;  // the ground's body when it moves (dynamic or kinematic)
-};
 
 /// Closest hit below the wheel that is not the car itself, not a trigger, not a body without contact
 /// response, not at zero distance, and faces the suspension axis.
@@ -194,13 +186,37 @@ void WheelVehicle::ComputeSprungMasses() {
 
 void WheelVehicle::Run(float dt) {
   if (!body_ || wheels.empty() || dt <= 0.f) return;
-  BodyState& bs = *body_;
-  Rigidbody& rb = *bs.rb;
-  btRigidBody& body = *bs.body;
+  if (sprungDirty || seenMassVersion_ != body_->rb->massVersion()) ComputeSprungMasses();
   const size_t nw = wheels.size();
-  if (sprungDirty || seenMassVersion_ != rb.massVersion()) ComputeSprungMasses();
+  if (mounts_.size() != nw) {
+    mounts_.resize(nw);
+    ground_.resize(nw);
+    const_.resize(nw);
+    contacts_.resize(nw);
+    groundImpulse_.resize(nw);
+    groundPoint_.resize(nw);
+  }
+  bool gravityQueued = true;
+  if (!Wake(gravityQueued)) return;
+  Probe(dt);
+  Prepare(dt);
+  for (int s = 0; s < m_.steps; ++s) {
+    m_.R = m_.pose.getBasis();
+    m_.com = m_.pose.getOrigin();
+    m_.invI = m_.R.scaled(m_.invIlocal) * m_.R.transpose();
+    LoadWheels(s);
+    ApplyTyreForces();
+    SolveConstraints();
+    SpinWheels();
+    btTransform next;
+    btTransformUtil::integrateTransform(m_.pose, m_.V, m_.W, m_.h, next);
+    m_.pose = next;
+  }
+  Finish(dt, gravityQueued);
+}
 
-  // 1. A sleeping chassis stays asleep unless a wheel drives or steers (or a brake is let go).
+bool WheelVehicle::Wake(bool& gravityQueued) {
+  const size_t nw = wheels.size();
   prevBrake_.resize(nw, 0.f);
   bool motorOrSteer = false, brakeReleased = false;
   for (size_t i = 0; i < nw; ++i) {
@@ -209,32 +225,36 @@ void WheelVehicle::Run(float dt) {
     if (prevBrake_[i] > 0.f && w.brakeTorque <= 0.f) brakeReleased = true;
     prevBrake_[i] = w.brakeTorque;
   }
-  bool kinematic = rb.isKinematic();
+  btRigidBody& body = *body_->body;
   // Bullet added gravity to the forces of active bodies before this pre-tick; a body woken here missed it.
-  bool gravityQueued = true;
-  if (!kinematic && body.getActivationState() == ISLAND_SLEEPING) {
+  gravityQueued = true;
+  if (!body_->rb->isKinematic() && body.getActivationState() == ISLAND_SLEEPING) {
     if (!motorOrSteer && !brakeReleased) {
       for (WheelCollider* w : wheels) w->omega_ = 0.f;
       lastSubSteps = 0;
-      return;
+      return false;
     }
     body.activate(true);
     gravityQueued = false;
   }
+  return true;
+}
 
-  const btTransform start = body.getWorldTransform();
-  std::vector<Mount> mounts(nw);
-  for (size_t i = 0; i < nw; ++i) mounts[i] = MountOf(*wheels[i]);
-
-  // 2. One ray per wheel from above its travel, along −up, length d + 2r.
-  std::vector<Ground> ground(nw);
+void WheelVehicle::Probe(float dt) {
+  const btRigidBody& body = *body_->body;
+  const btTransform& start = body.getWorldTransform();
+  const size_t nw = wheels.size();
+  for (size_t i = 0; i < nw; ++i) mounts_[i] = MountOf(*wheels[i]);
+  // One ray per wheel from above its travel, along −up, length d + 2r.
   for (size_t i = 0; i < nw; ++i) {
     const WheelCollider& w = *wheels[i];
+    Ground& g = ground_[i];
+    g = Ground();
     // The wheel sees what its own layer collides with.
     int layer = std::clamp(w.gameObject().layer(), 0, 31);
     uint32_t mask = ProjectSettings::Get().collisionMatrix[static_cast<size_t>(layer)];
-    btVector3 c = start * mounts[i].center;
-    btVector3 u = start.getBasis() * mounts[i].up;
+    btVector3 c = start * mounts_[i].center;
+    btVector3 u = start.getBasis() * mounts_[i].up;
     // The ray reaches the fully extended tyre, plus as far as the mount falls in this step: otherwise a
     // falling wheel would sink a step's travel into the ground before it first touches.
     btVector3 vMount = body.getLinearVelocity() + body.getAngularVelocity().cross(c - start.getOrigin());
@@ -245,7 +265,6 @@ void WheelVehicle::Run(float dt) {
     WheelRay ray(&body, mask, u, len, from, to);
     world_.world().rayTest(from, to, ray);
     if (!ray.collider) continue;
-    Ground& g = ground[i];
     g.hit = true;
     g.point = from + (to - from) * ray.m_closestHitFraction;
     g.normal = ray.normal;
@@ -253,313 +272,320 @@ void WheelVehicle::Run(float dt) {
     if (btRigidBody* gb = const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject)))
       if (!gb->isStaticObject() || gb->isKinematicObject()) g.body = gb;
   }
+}
 
-  // 3. Intention to accelerate: some wheel drives and none brakes.
+void WheelVehicle::Prepare(float dt) {
+  const BodyState& bs = *body_;
+  const btRigidBody& body = *bs.body;
+  // Intention to accelerate: some wheel drives and none brakes.
   bool anyMotor = false, anyBrake = false;
   for (WheelCollider* w : wheels) {
     anyMotor = anyMotor || w->motorTorque != 0.f;
     anyBrake = anyBrake || w->brakeTorque != 0.f;
   }
-  bool intends = anyMotor && !anyBrake;
+  m_.intends = anyMotor && !anyBrake;
 
-  // 4. Sub-steps on a local copy of the chassis motion.
+  // Sub-steps on a local copy of the chassis motion.
   const WheelCollider* cfg = wheels.front();
   for (WheelCollider* w : wheels)
     if (w->substepsSet_) {
       cfg = w;
       break;
     }
-  btVector3 V = body.getLinearVelocity();
-  btVector3 W = body.getAngularVelocity();
-  btVector3 forward = (start * bs.comFrame.inverse()).getBasis() * btVector3(0, 0, 1);
-  float forwardSpeed = V.dot(forward);
+  m_.kinematic = bs.rb->isKinematic();
+  m_.start = body.getWorldTransform();
+  m_.V = body.getLinearVelocity();
+  m_.W = body.getAngularVelocity();
+  btVector3 forward = (m_.start * bs.comFrame.inverse()).getBasis() * btVector3(0, 0, 1);
+  float forwardSpeed = m_.V.dot(forward);
   int steps = std::abs(forwardSpeed) < cfg->substepThreshold_ ? cfg->substepsBelow_ : cfg->substepsAbove_;
-  steps = std::clamp(steps, 1, 1000);
-  lastSubSteps = steps;
-  const float h = dt / static_cast<float>(steps);
-  const btVector3 g = kinematic ? btVector3(0, 0, 0) : body.getGravity();
-  const float invMass = kinematic ? 0.f : body.getInvMass();
-  const btVector3 invIlocal = body.getInvInertiaDiagLocal();
-  const bool applyForces = invMass > 0.f;
-  btTransform pose = start;
-  std::vector<btVector3> groundImpulse(nw, btVector3(0, 0, 0));
-  std::vector<btVector3> groundPoint(nw, btVector3(0, 0, 0));
+  m_.steps = std::clamp(steps, 1, 1000);
+  lastSubSteps = m_.steps;
+  m_.h = dt / static_cast<float>(m_.steps);
+  m_.g = m_.kinematic ? btVector3(0, 0, 0) : body.getGravity();
+  m_.invMass = m_.kinematic ? 0.f : body.getInvMass();
+  m_.invIlocal = body.getInvInertiaDiagLocal();
+  m_.applyForces = m_.invMass > 0.f;
+  m_.pose = m_.start;
 
-  struct Contact {
-    bool on = false;
-    float x = 0.f, xraw = 0.f, Fs = 0.f, N = 0.f, un = 0.f, kappa = 0.f, alpha = 0.f;
-    btVector3 c, u, n, P, Pb, rP, rPb, fwd, side, vGround;
-    // Velocity constraints of this sub-step: sticky forward, sticky lateral, bump stop.
-    bool stickyF = false, stickyL = false, bump = false;
-    float targetF = 0.f, targetL = 0.f, targetN = 0.f;
-    float capF = 0.f, capL = 0.f;
-    float denomF = 1.f, denomL = 1.f, denomN = 1.f;
-    float jF = 0.f, jL = 0.f, jN = 0.f;  // accumulated impulses
-    bool spinFree = false;
-    float inertia = 1.f, radius = 1.f, omega = 0.f;  // the wheel's spin as the constraints see it
-    float fLong = 0.f, fLat = 0.f;
-  };
-  std::vector<Contact> contacts(nw);
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    const WheelCollider& w = *wheels[i];
+    WheelConst& k = const_[i];
+    k.r = std::max(w.radius, 1e-3f);
+    k.inertia = std::max(0.5f * w.mass * k.r * k.r, 1e-4f);
+    k.d = std::max(w.suspensionDistance, 0.f);
+    const float target = std::clamp(w.suspensionSpring.targetPosition, 0.f, 1.f);
+    k.D = target * k.d;
+    k.C = (1.f - target) * k.d;
+    const float delta = w.steerAngle * Mathf::Deg2Rad;
+    k.cosSteer = std::cos(delta);
+    k.sinSteer = std::sin(delta);
+    k.brake = std::max(w.brakeTorque, 0.f);
+    k.drive = m_.intends && w.motorTorque != 0.f;
+    k.braking = w.brakeTorque != 0.f;
+    groundImpulse_[i] = btVector3(0, 0, 0);
+    groundPoint_[i] = btVector3(0, 0, 0);
+  }
+}
 
-  for (int s = 0; s < steps; ++s) {
-    const btMatrix3x3 R = pose.getBasis();
-    const btVector3 com = pose.getOrigin();
-    const btMatrix3x3 invI = R.scaled(invIlocal) * R.transpose();
-    auto pointVelocity = [&](const Contact& k) { return V + W.cross(k.rPb) - k.vGround; };
-    auto applyImpulse = [&](const btVector3& r, const btVector3& dir, float j) {
-      V += dir * (j * invMass);
-      W += invI * r.cross(dir * j);
-    };
-
-    // Pass 1: where each tyre is, its load, axes, slips and which constraints it needs.
-    for (size_t i = 0; i < nw; ++i) {
-      WheelCollider& w = *wheels[i];
-      Contact& k = contacts[i];
-      k = Contact();
-      const float r = std::max(w.radius, 1e-3f);
-      const float d = std::max(w.suspensionDistance, 0.f);
-      const float target = std::clamp(w.suspensionSpring.targetPosition, 0.f, 1.f);
-      const float D = target * d;          // droop below rest
-      const float C = (1.f - target) * d;  // compression room above rest
-      k.c = pose * mounts[i].center;
-      k.u = R * mounts[i].up;
-      const btVector3 right = R * mounts[i].right;
-      const Ground& gr = ground[i];
-      k.xraw = -D;
-      if (gr.hit) {
-        k.un = k.u.dot(gr.normal);
-        if (k.un > 1e-4f) {
-          btVector3 S = k.c + k.u * (d + r);
-          float dist = (S - gr.point).dot(gr.normal) / k.un;
-          k.xraw = 2.f * r + C - dist;
-          k.on = k.xraw > -D;
-        }
-      }
-      if (!k.on) continue;
-      k.n = gr.normal;
-      // 5.1 compression and its rate
-      k.x = std::min(k.xraw, C);
-      float xdot;
-      if (s == 0) {
-        // Bullet moved the body along its own path since the last sub-step, and the ground plane is
-        // cast anew: take the rate from the motion of the mount toward the ground, not a difference
-        // across that jump.
-        btVector3 vMount = V + W.cross(k.c - com);
-        btVector3 vG = gr.body ? gr.body->getVelocityInLocalPoint(gr.point - gr.body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
-        xdot = w.prevCompressionSet_ ? -(vMount - vG).dot(k.n) / k.un : 0.f;
-      } else {
-        xdot = w.prevCompressionSet_ ? (k.x - w.prevCompression_) / h : 0.f;
-      }
-      w.prevCompression_ = k.x;
-      w.prevCompressionSet_ = true;
-      // 5.2 suspension force; the preload makes the body rest at the target whatever the spring
-      float gDown = std::max(0.f, -g.dot(k.u));
-      k.Fs = std::max(0.f, w.sprungMass_ * gDown + w.suspensionSpring.spring * k.x) + w.suspensionSpring.damper * xdot;
-      k.Fs = std::max(k.Fs, 0.f);  // the ground pushes, it never pulls
-      k.P = k.c + k.u * (D - r + w.forceAppPointDistance);
-      k.Pb = k.c + k.u * (D + k.x - r);
-      k.rP = k.P - com;
-      k.rPb = k.Pb - com;
-      // 5.3 tyre load
-      k.N = k.Fs * k.un + w.mass * std::max(0.f, -g.dot(k.n));
-      // 5.4 tyre axes
-      btVector3 f0 = right.cross(k.n);
-      if (f0.length2() < 1e-12f) f0 = R * btVector3(0, 0, 1);
-      f0.normalize();
-      btVector3 s0 = k.n.cross(f0);
-      float delta = w.steerAngle * Mathf::Deg2Rad;
-      k.fwd = f0 * std::cos(delta) + s0 * std::sin(delta);
-      k.side = s0 * std::cos(delta) - f0 * std::sin(delta);
-      // 5.5 contact velocity
-      k.vGround = gr.body ? gr.body->getVelocityInLocalPoint(k.Pb - gr.body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
-      btVector3 vc = pointVelocity(k);
-      float vLong = vc.dot(k.fwd);
-      float vLat = vc.dot(k.side);
-      // 5.6 slips
-      k.alpha = std::atan(vLat / (std::abs(vLong) + 1.f));
-      bool drive = intends && w.motorTorque != 0.f;
-      bool braking = w.brakeTorque != 0.f;
-      float wr = w.omega_ * r;
-      if (vLong == 0.f && w.omega_ == 0.f) k.kappa = 0.f;
-      else if (drive || braking) k.kappa = (wr - vLong) / (std::max(std::abs(vLong), std::abs(wr)) + 0.1f);
-      else k.kappa = (wr - vLong) / std::max({4.f, std::abs(vLong), std::abs(wr)});
-      // 5.7 sticky tyres at low speed
-      if (std::abs(vLong) < kStickySpeed && std::abs(w.omega_) < kStickySpeed / r && !intends) w.forwardTimer_ += h;
-      else w.forwardTimer_ = 0.f;
-      if (std::abs(vLat) < kStickySpeed && !intends) w.lateralTimer_ += h;
-      else w.lateralTimer_ = 0.f;
-      if (applyForces && k.N > 0.f) {
-        if ((std::abs(vLong) < kStickySpeed && w.omega_ == 0.f && !intends) || w.forwardTimer_ > kStickyTime) {
-          k.stickyF = true;
-          k.kappa = 0.f;
-          // A braked wheel holds the body (the brake keeps it locked). A free wheel can only make the
-          // tyre roll without slipping: the constraint acts on the slip (v_long − ω·r) and moves the
-          // wheel's spin too, so a free car on a slope still rolls.
-          k.spinFree = !braking;
-          k.inertia = std::max(0.5f * w.mass * r * r, 1e-4f);
-          k.radius = r;
-          k.omega = w.omega_;
-          k.targetF = kForwardKeep * (k.spinFree ? vLong - w.omega_ * r : vLong);
-          k.capF = w.forwardFriction.stiffness * w.forwardFriction.extremumValue * k.N * h;
-          k.denomF = ImpulseDenominator(invMass, invI, k.rP, k.fwd) + (k.spinFree ? r * r / k.inertia : 0.f);
-        }
-        if (w.forwardTimer_ > 0.f && w.lateralTimer_ > kStickyTime) {
-          k.stickyL = true;
-          k.alpha = 0.f;
-          k.targetL = kLateralKeep * vLat;
-          k.capL = w.sidewaysFriction.stiffness * w.sidewaysFriction.extremumValue * k.N * h;
-          k.denomL = ImpulseDenominator(invMass, invI, k.rP, k.side);
-        }
-      }
-      // Bump stop: a one-sided velocity constraint once the travel is used up.
-      if (applyForces && k.xraw > C) {
-        k.bump = true;
-        k.targetN = std::min(kBumpStopErp * (k.xraw - C) / h, kMaxBumpPush);
-        k.denomN = ImpulseDenominator(invMass, invI, k.rPb, k.n);
+// Where each tyre is, its load, axes, slips and which constraints it needs.
+void WheelVehicle::LoadWheels(int subStep) {
+  const btMatrix3x3& R = m_.R;
+  const btVector3& com = m_.com;
+  const btMatrix3x3& invI = m_.invI;
+  const float h = m_.h, invMass = m_.invMass;
+  const bool intends = m_.intends, applyForces = m_.applyForces;
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    WheelCollider& w = *wheels[i];
+    const WheelConst& wc = const_[i];
+    Contact& k = contacts_[i];
+    k.Reset();
+    const float r = wc.r, d = wc.d, D = wc.D, C = wc.C;
+    k.c = m_.pose * mounts_[i].center;
+    k.u = R * mounts_[i].up;
+    const btVector3 right = R * mounts_[i].right;
+    const Ground& gr = ground_[i];
+    k.xraw = -D;
+    if (gr.hit) {
+      k.un = k.u.dot(gr.normal);
+      if (k.un > 1e-4f) {
+        btVector3 S = k.c + k.u * (d + r);
+        float dist = (S - gr.point).dot(gr.normal) / k.un;
+        k.xraw = 2.f * r + C - dist;
+        k.on = k.xraw > -D;
       }
     }
-
-    // Forces: suspension and tyres of every wheel, then the body's velocity (gravity included: the
-    // local copy follows the whole motion; Bullet adds the gravity of the step afterwards).
-    btVector3 F(0, 0, 0), T(0, 0, 0);
-    int touching = 0;
-    for (const Contact& k : contacts) touching += k.on ? 1 : 0;
-    for (size_t i = 0; i < nw; ++i) {
-      WheelCollider& w = *wheels[i];
-      Contact& k = contacts[i];
-      if (!k.on) continue;
-      float N = k.N + w.bumpLoad_ * k.un;  // the bump stop carries load too (last sub-step's)
-      // 5.8 tyre forces
-      if (N > 0.f) {
-        k.fLong = Sgn(k.kappa) * w.forwardFriction.Evaluate(std::abs(k.kappa)) * w.forwardFriction.stiffness * N;
-        k.fLat = -Sgn(k.alpha) * w.sidewaysFriction.Evaluate(std::abs(k.alpha)) * w.sidewaysFriction.stiffness * N;
-        // Explicit forces overshoot when the slip is nearly gone: never push harder than what stops the
-        // sliding within this sub-step, counting that the other tyres push on the same body at once
-        // (inactive at ordinary slips, where the curve is far below it).
-        const float r = std::max(w.radius, 1e-3f);
-        const float inertia = std::max(0.5f * w.mass * r * r, 1e-4f);
-        btVector3 vc = V + W.cross(k.rPb) - k.vGround;
-        float slipLong = w.omega_ * r - vc.dot(k.fwd);
-        float share = static_cast<float>(touching);
-        float capLong = std::abs(slipLong) / (h * (share * ImpulseDenominator(invMass, invI, k.rP, k.fwd) + r * r / inertia));
-        float capLat = std::abs(vc.dot(k.side)) / (h * share * ImpulseDenominator(invMass, invI, k.rP, k.side));
-        if (applyForces) {
-          k.fLong = std::clamp(k.fLong, -capLong, capLong);
-          k.fLat = std::clamp(k.fLat, -capLat, capLat);
-        }
-        if (w.combinedFriction) {
-          float peak = std::max(w.forwardFriction.extremumValue * w.forwardFriction.stiffness,
-                                w.sidewaysFriction.extremumValue * w.sidewaysFriction.stiffness) * N;
-          float mag = std::sqrt(k.fLong * k.fLong + k.fLat * k.fLat);
-          if (mag > peak && mag > 0.f) {
-            k.fLong *= peak / mag;
-            k.fLat *= peak / mag;
-          }
-        }
-      }
-      btVector3 force = k.n * k.Fs + k.fwd * k.fLong + k.side * k.fLat;
-      F += force;
-      T += k.rP.cross(force);
-      const Ground& gr = ground[i];
-      if (gr.body && !gr.body->isStaticOrKinematicObject() && N > 0.f) {
-        groundImpulse[i] -= k.n * (N * h);
-        groundPoint[i] = k.Pb;
-      }
-    }
-    if (applyForces) {
-      V += F * (h * invMass) + g * h;
-      W += invI * T * h;
+    if (!k.on) continue;
+    k.n = gr.normal;
+    // 5.1 compression and its rate
+    k.x = std::min(k.xraw, C);
+    float xdot;
+    if (subStep == 0) {
+      // Bullet moved the body along its own path since the last sub-step, and the ground plane is
+      // cast anew: take the rate from the motion of the mount toward the ground, not a difference
+      // across that jump.
+      btVector3 vMount = m_.V + m_.W.cross(k.c - com);
+      btVector3 vG = gr.body ? gr.body->getVelocityInLocalPoint(gr.point - gr.body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+      xdot = w.prevCompressionSet_ ? -(vMount - vG).dot(k.n) / k.un : 0.f;
     } else {
-      V += g * h;
+      xdot = w.prevCompressionSet_ ? (k.x - w.prevCompression_) / h : 0.f;
     }
+    w.prevCompression_ = k.x;
+    w.prevCompressionSet_ = true;
+    // 5.2 suspension force; the preload makes the body rest at the target whatever the spring
+    float gDown = std::max(0.f, -m_.g.dot(k.u));
+    k.Fs = std::max(0.f, w.sprungMass_ * gDown + w.suspensionSpring.spring * k.x) + w.suspensionSpring.damper * xdot;
+    k.Fs = std::max(k.Fs, 0.f);  // the ground pushes, it never pulls
+    k.P = k.c + k.u * (D - r + w.forceAppPointDistance);
+    k.Pb = k.c + k.u * (D + k.x - r);
+    k.rP = k.P - com;
+    k.rPb = k.Pb - com;
+    // 5.3 tyre load
+    k.N = k.Fs * k.un + w.mass * std::max(0.f, -m_.g.dot(k.n));
+    // 5.4 tyre axes
+    btVector3 f0 = right.cross(k.n);
+    if (f0.length2() < 1e-12f) f0 = R * btVector3(0, 0, 1);
+    f0.normalize();
+    btVector3 s0 = k.n.cross(f0);
+    k.fwd = f0 * wc.cosSteer + s0 * wc.sinSteer;
+    k.side = s0 * wc.cosSteer - f0 * wc.sinSteer;
+    // 5.5 contact velocity
+    k.vGround = gr.body ? gr.body->getVelocityInLocalPoint(k.Pb - gr.body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+    btVector3 vc = PointVelocity(k);
+    float vLong = vc.dot(k.fwd);
+    float vLat = vc.dot(k.side);
+    // 5.6 slips
+    k.alpha = std::atan(vLat / (std::abs(vLong) + 1.f));
+    float wr = w.omega_ * r;
+    if (vLong == 0.f && w.omega_ == 0.f) k.kappa = 0.f;
+    else if (wc.drive || wc.braking) k.kappa = (wr - vLong) / (std::max(std::abs(vLong), std::abs(wr)) + 0.1f);
+    else k.kappa = (wr - vLong) / std::max({4.f, std::abs(vLong), std::abs(wr)});
+    // 5.7 sticky tyres at low speed
+    if (std::abs(vLong) < kStickySpeed && std::abs(w.omega_) < kStickySpeed / r && !intends) w.forwardTimer_ += h;
+    else w.forwardTimer_ = 0.f;
+    if (std::abs(vLat) < kStickySpeed && !intends) w.lateralTimer_ += h;
+    else w.lateralTimer_ = 0.f;
+    if (applyForces && k.N > 0.f) {
+      if ((std::abs(vLong) < kStickySpeed && w.omega_ == 0.f && !intends) || w.forwardTimer_ > kStickyTime) {
+        k.stickyF = true;
+        k.kappa = 0.f;
+        // A braked wheel holds the body (the brake keeps it locked). A free wheel can only make the
+        // tyre roll without slipping: the constraint acts on the slip (v_long − ω·r) and moves the
+        // wheel's spin too, so a free car on a slope still rolls.
+        k.spinFree = !wc.braking;
+        k.inertia = wc.inertia;
+        k.radius = r;
+        k.omega = w.omega_;
+        k.targetF = kForwardKeep * (k.spinFree ? vLong - w.omega_ * r : vLong);
+        k.capF = w.forwardFriction.stiffness * w.forwardFriction.extremumValue * k.N * h;
+        k.denomF = ImpulseDenominator(invMass, invI, k.rP, k.fwd) + (k.spinFree ? r * r / k.inertia : 0.f);
+      }
+      if (w.forwardTimer_ > 0.f && w.lateralTimer_ > kStickyTime) {
+        k.stickyL = true;
+        k.alpha = 0.f;
+        k.targetL = kLateralKeep * vLat;
+        k.capL = w.sidewaysFriction.stiffness * w.sidewaysFriction.extremumValue * k.N * h;
+        k.denomL = ImpulseDenominator(invMass, invI, k.rP, k.side);
+      }
+    }
+    // Bump stop: a one-sided velocity constraint once the travel is used up.
+    if (applyForces && k.xraw > C) {
+      k.bump = true;
+      k.targetN = std::min(kBumpStopErp * (k.xraw - C) / h, kMaxBumpPush);
+      k.denomN = ImpulseDenominator(invMass, invI, k.rPb, k.n);
+    }
+  }
+}
 
-    // Then the velocity constraints of all wheels together, on the velocity the forces left (sequential
-    // impulses with accumulated clamps: one pass per wheel would let the wheels undo each other's work
-    // through the body's rotation).
-    for (int it = 0; it < kConstraintIterations; ++it) {
-      for (Contact& k : contacts) {
-        if (!k.on) continue;
-        if (k.bump) {
-          float dj = (k.targetN - pointVelocity(k).dot(k.n)) / k.denomN;
-          float total = std::max(0.f, k.jN + dj);
-          applyImpulse(k.rPb, k.n, total - k.jN);
-          k.jN = total;
-        }
-        if (k.stickyF) {
-          float slip = pointVelocity(k).dot(k.fwd) - (k.spinFree ? k.omega * k.radius : 0.f);
-          float dj = (k.targetF - slip) / k.denomF;
-          float total = std::clamp(k.jF + dj, -k.capF, k.capF);
-          applyImpulse(k.rP, k.fwd, total - k.jF);
-          if (k.spinFree) k.omega -= (total - k.jF) * k.radius / k.inertia;
-          k.jF = total;
-        }
-        if (k.stickyL) {
-          float dj = (k.targetL - pointVelocity(k).dot(k.side)) / k.denomL;
-          float total = std::clamp(k.jL + dj, -k.capL, k.capL);
-          applyImpulse(k.rP, k.side, total - k.jL);
-          k.jL = total;
+// Suspension and tyres of every wheel, then the body's velocity (gravity included: the local copy follows
+// the whole motion; Bullet adds the gravity of the step afterwards).
+void WheelVehicle::ApplyTyreForces() {
+  const btMatrix3x3& invI = m_.invI;
+  const float h = m_.h, invMass = m_.invMass;
+  btVector3 F(0, 0, 0), T(0, 0, 0);
+  int touching = 0;
+  for (const Contact& k : contacts_) touching += k.on ? 1 : 0;
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    WheelCollider& w = *wheels[i];
+    Contact& k = contacts_[i];
+    if (!k.on) continue;
+    float N = k.N + w.bumpLoad_ * k.un;  // the bump stop carries load too (last sub-step's)
+    // 5.8 tyre forces
+    if (N > 0.f) {
+      k.fLong = Sgn(k.kappa) * w.forwardFriction.Evaluate(std::abs(k.kappa)) * w.forwardFriction.stiffness * N;
+      k.fLat = -Sgn(k.alpha) * w.sidewaysFriction.Evaluate(std::abs(k.alpha)) * w.sidewaysFriction.stiffness * N;
+      // Explicit forces overshoot when the slip is nearly gone: never push harder than what stops the
+      // sliding within this sub-step, counting that the other tyres push on the same body at once
+      // (inactive at ordinary slips, where the curve is far below it).
+      const float r = const_[i].r;
+      const float inertia = const_[i].inertia;
+      btVector3 vc = m_.V + m_.W.cross(k.rPb) - k.vGround;
+      float slipLong = w.omega_ * r - vc.dot(k.fwd);
+      float share = static_cast<float>(touching);
+      float capLong = std::abs(slipLong) / (h * (share * ImpulseDenominator(invMass, invI, k.rP, k.fwd) + r * r / inertia));
+      float capLat = std::abs(vc.dot(k.side)) / (h * share * ImpulseDenominator(invMass, invI, k.rP, k.side));
+      if (m_.applyForces) {
+        k.fLong = std::clamp(k.fLong, -capLong, capLong);
+        k.fLat = std::clamp(k.fLat, -capLat, capLat);
+      }
+      if (w.combinedFriction) {
+        float peak = std::max(w.forwardFriction.extremumValue * w.forwardFriction.stiffness,
+                              w.sidewaysFriction.extremumValue * w.sidewaysFriction.stiffness) * N;
+        float mag = std::sqrt(k.fLong * k.fLong + k.fLat * k.fLat);
+        if (mag > peak && mag > 0.f) {
+          k.fLong *= peak / mag;
+          k.fLat *= peak / mag;
         }
       }
     }
+    btVector3 force = k.n * k.Fs + k.fwd * k.fLong + k.side * k.fLat;
+    F += force;
+    T += k.rP.cross(force);
+    const Ground& gr = ground_[i];
+    if (gr.body && !gr.body->isStaticOrKinematicObject() && N > 0.f) {
+      groundImpulse_[i] -= k.n * (N * h);
+      groundPoint_[i] = k.Pb;
+    }
+  }
+  if (m_.applyForces) {
+    m_.V += F * (h * invMass) + m_.g * h;
+    m_.W += invI * T * h;
+  } else {
+    m_.V += m_.g * h;
+  }
+}
 
-    // Wheel spin (a sticky impulse acts on the wheel as a tyre force does) and what each wheel reports.
-    for (size_t i = 0; i < nw; ++i) {
-      WheelCollider& w = *wheels[i];
-      Contact& k = contacts[i];
-      const float r = std::max(w.radius, 1e-3f);
-      const float inertia = std::max(0.5f * w.mass * r * r, 1e-4f);
-      const float brake = std::max(w.brakeTorque, 0.f);
-      const float D = std::clamp(w.suspensionSpring.targetPosition, 0.f, 1.f) * std::max(w.suspensionDistance, 0.f);
-      if (!k.on) {
-        w.prevCompressionSet_ = false;
-        w.compression_ = -D;
-        w.grounded_ = false;
-        w.forwardTimer_ = 0.f;
-        w.lateralTimer_ = 0.f;
-        w.bumpLoad_ = 0.f;
-        w.omega_ = SpinStep(w.omega_, h, inertia, w.wheelDampingRate, w.motorTorque, brake, 0.f);
-        w.rotationAngle_ = std::fmod(w.rotationAngle_ + w.omega_ * h * Mathf::Rad2Deg, 360.f);
-        continue;
+// The velocity constraints of all wheels together, on the velocity the forces left (sequential impulses
+// with accumulated clamps: one pass per wheel would let the wheels undo each other's work through the
+// body's rotation).
+void WheelVehicle::SolveConstraints() {
+  bool any = false;
+  for (const Contact& k : contacts_) any = any || (k.on && (k.bump || k.stickyF || k.stickyL));
+  if (!any) return;  // rolling or in the air: nothing to solve
+  for (int it = 0; it < kConstraintIterations; ++it) {
+    for (Contact& k : contacts_) {
+      if (!k.on) continue;
+      if (k.bump) {
+        float dj = (k.targetN - PointVelocity(k).dot(k.n)) / k.denomN;
+        float total = std::max(0.f, k.jN + dj);
+        ApplyImpulse(k.rPb, k.n, total - k.jN);
+        k.jN = total;
       }
-      w.bumpLoad_ = k.jN / h;
-      // 5.9 wheel spin, 5.10 rotation
-      float tyreTorque = -(k.fLong + k.jF / h) * r;
-      if (k.stickyF && k.spinFree) {
-        // A free wheel that sticks rolls without slipping; what stops a car creeping on the flat is the
-        // tyre's rolling resistance (a slope pulls far harder, so a released car still rolls).
-        float spun = w.omega_ + h / inertia * tyreTorque;
-        float resist = std::min(std::abs(spun) * inertia / h, kParkedRollingResistance * k.N * r);
-        tyreTorque -= Sgn(spun) * resist;
+      if (k.stickyF) {
+        float slip = PointVelocity(k).dot(k.fwd) - (k.spinFree ? k.omega * k.radius : 0.f);
+        float dj = (k.targetF - slip) / k.denomF;
+        float total = std::clamp(k.jF + dj, -k.capF, k.capF);
+        ApplyImpulse(k.rP, k.fwd, total - k.jF);
+        if (k.spinFree) k.omega -= (total - k.jF) * k.radius / k.inertia;
+        k.jF = total;
       }
-      w.omega_ = SpinStep(w.omega_, h, inertia, w.wheelDampingRate, w.motorTorque, brake, tyreTorque);
+      if (k.stickyL) {
+        float dj = (k.targetL - PointVelocity(k).dot(k.side)) / k.denomL;
+        float total = std::clamp(k.jL + dj, -k.capL, k.capL);
+        ApplyImpulse(k.rP, k.side, total - k.jL);
+        k.jL = total;
+      }
+    }
+  }
+}
+
+// Wheel spin (a sticky impulse acts on the wheel as a tyre force does) and what each wheel reports.
+void WheelVehicle::SpinWheels() {
+  const float h = m_.h;
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    WheelCollider& w = *wheels[i];
+    const WheelConst& wc = const_[i];
+    Contact& k = contacts_[i];
+    const float r = wc.r, inertia = wc.inertia, brake = wc.brake, D = wc.D;
+    if (!k.on) {
+      w.prevCompressionSet_ = false;
+      w.compression_ = -D;
+      w.grounded_ = false;
+      w.forwardTimer_ = 0.f;
+      w.lateralTimer_ = 0.f;
+      w.bumpLoad_ = 0.f;
+      w.omega_ = SpinStep(w.omega_, h, inertia, w.wheelDampingRate, w.motorTorque, brake, 0.f);
       w.rotationAngle_ = std::fmod(w.rotationAngle_ + w.omega_ * h * Mathf::Rad2Deg, 360.f);
-      // 6. what the wheel reports (the last sub-step's)
-      w.compression_ = k.x;
-      w.grounded_ = true;
-      w.hit_.point = FromBt(k.c + k.u * (D + k.xraw - r));  // on the ground plane below the wheel
-      w.hit_.normal = FromBt(k.n);
-      w.hit_.forwardDir = FromBt(k.fwd);
-      w.hit_.sidewaysDir = FromBt(k.side);
-      w.hit_.force = k.Fs;
-      w.hit_.forwardSlip = k.kappa;
-      w.hit_.sidewaysSlip = k.alpha;
-      w.hit_.collider = ground[i].collider;
+      continue;
     }
-    btTransform next;
-    btTransformUtil::integrateTransform(pose, V, W, h, next);
-    pose = next;
+    w.bumpLoad_ = k.jN / h;
+    // 5.9 wheel spin, 5.10 rotation
+    float tyreTorque = -(k.fLong + k.jF / h) * r;
+    if (k.stickyF && k.spinFree) {
+      // A free wheel that sticks rolls without slipping; what stops a car creeping on the flat is the
+      // tyre's rolling resistance (a slope pulls far harder, so a released car still rolls).
+      float spun = w.omega_ + h / inertia * tyreTorque;
+      float resist = std::min(std::abs(spun) * inertia / h, kParkedRollingResistance * k.N * r);
+      tyreTorque -= Sgn(spun) * resist;
+    }
+    w.omega_ = SpinStep(w.omega_, h, inertia, w.wheelDampingRate, w.motorTorque, brake, tyreTorque);
+    w.rotationAngle_ = std::fmod(w.rotationAngle_ + w.omega_ * h * Mathf::Rad2Deg, 360.f);
+    // 6. what the wheel reports (the last sub-step's)
+    w.compression_ = k.x;
+    w.grounded_ = true;
+    w.hit_.point = FromBt(k.c + k.u * (D + k.xraw - r));  // on the ground plane below the wheel
+    w.hit_.normal = FromBt(k.n);
+    w.hit_.forwardDir = FromBt(k.fwd);
+    w.hit_.sidewaysDir = FromBt(k.side);
+    w.hit_.force = k.Fs;
+    w.hit_.forwardSlip = k.kappa;
+    w.hit_.sidewaysSlip = k.alpha;
+    w.hit_.collider = ground_[i].collider;
   }
+}
 
-  if (applyForces) {
+void WheelVehicle::Finish(float dt, bool gravityQueued) {
+  btRigidBody& body = *body_->body;
+  if (m_.applyForces) {
     // Gravity stays with Bullet: hand it the velocity without this step's share of gravity.
-    body.setLinearVelocity(gravityQueued ? V - g * dt : V);
-    body.setAngularVelocity(W);
+    body.setLinearVelocity(gravityQueued ? m_.V - m_.g * dt : m_.V);
+    body.setAngularVelocity(m_.W);
   }
-  for (size_t i = 0; i < nw; ++i) {
-    if (groundImpulse[i].isZero()) continue;
-    btRigidBody* gb = ground[i].body;
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    if (groundImpulse_[i].isZero()) continue;
+    btRigidBody* gb = ground_[i].body;
     gb->activate();
-    gb->applyImpulse(groundImpulse[i], groundPoint[i] - gb->getCenterOfMassPosition());
+    gb->applyImpulse(groundImpulse_[i], groundPoint_[i] - gb->getCenterOfMassPosition());
   }
 }
 
