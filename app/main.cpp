@@ -34,10 +34,13 @@
 #include "engine/platform/Window.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameTypes.h"
+#include "game/levels/LevelManager.h"
 #include "game/menus/AdService.h"
+#include "game/menus/Constants.h"
 #include "game/promotion/PromotionSettings.h"
 
 namespace {
@@ -93,6 +96,11 @@ int main(int argc, char** argv) {
   std::string promoFeed;
   app.add_option("--promo-feed", promoFeed, "address (http or https) of the promotion feed, instead of the Promotion settings' one");
   app.add_option("--audio-capture", audioCapture, "write the game's sound mix to this WAV file (32-bit float stereo)");
+  int mode = 0, level = 0;
+  app.add_option("--mode", mode, "open this mode's gameplay scene (Gameplay1, Gameplay2); with --level, at that level")
+      ->check(CLI::Range(1, 1 << 20));
+  app.add_option("--level", level, "the level to play, as the player counts (1 is the first; default 1)")
+      ->check(CLI::Range(1, 1 << 20));
   std::string ads;
   app.add_option("--ads", ads,
                  "how ads end: complete (each runs its countdown and closes itself, videos count as watched), "
@@ -117,6 +125,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     game::AdService::Get().SetOutcome(outcome);
+  }
+
+  // The mode and level carry over to the gameplay scene as the level-selection screen would set them.
+  if (mode > 0 || level > 0) {
+    game::Constants::CurrentMode = mode > 0 ? mode : game::Constants::CurrentMode;
+    game::Constants::CurrentLevel = (level > 0 ? level : 1) - 1;
+    if (scene.empty()) scene = game::Constants::GameSceneOf(game::Constants::CurrentMode);
   }
 
   game::RegisterGameTypes();
@@ -222,6 +237,20 @@ int main(int argc, char** argv) {
       scene = runtime.buildList().front();
     }
     if (!runtime.LoadSceneNow(scene, &error)) return 2;  // the runtime has logged what is wrong, in one line
+    if (mode > 0 || level > 0) {
+      // The number of levels is known once the scene is there (its level manager's children).
+      auto* levels = engine::FindObjectOfType<game::LevelManager>();
+      if (!levels) {
+        std::fprintf(stderr, "crumple: --mode/--level: the scene \"%s\" has no LevelManager (it is not a gameplay scene)\n",
+                     scene.c_str());
+        return 2;
+      }
+      if (game::Constants::CurrentLevel >= levels->LevelCount()) {
+        std::fprintf(stderr, "crumple: --level %d: \"%s\" has %d levels (1 to %d)\n", game::Constants::CurrentLevel + 1,
+                     scene.c_str(), levels->LevelCount(), levels->LevelCount());
+        return 2;
+      }
+    }
     // Headless, only the kept frame is drawn (software rendering is slow); every frame is still culled,
     // so what the game sees of visibility is the same either way.
     if (headless) renderer.setDrawing(false);

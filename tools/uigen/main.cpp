@@ -4,6 +4,7 @@
 // transparent; widgets tint them. Output is deterministic.
 //
 //   uigen --out DIR [--font FILE]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -218,6 +219,82 @@ void MenuDots(Sprite& s, const std::string&) {
   for (int i = 0; i < 3; ++i) s.Fill(Circle({34.f + 30.f * static_cast<float>(i), 64}, 10));
 }
 
+// ---- the in-level interface ----
+
+void Heart(Sprite& s, const std::string&) {
+  s.Fill(Circle({44, 48}, 26));
+  s.Fill(Circle({84, 48}, 26));
+  s.Fill(Polygon({{20, 58}, {108, 58}, {64, 110}}, 4));
+}
+
+void HeartOutline(Sprite& s, const std::string&) {
+  Shape body = [](P p) {
+    return std::min({Circle({44, 48}, 26)(p), Circle({84, 48}, 26)(p), Polygon({{20, 58}, {108, 58}, {64, 110}}, 4)(p)});
+  };
+  s.Fill(Outline(body, 9));
+}
+
+void Pause(Sprite& s, const std::string&) {
+  s.Fill(RoundRect({46, 64}, 12, 38, 5));
+  s.Fill(RoundRect({82, 64}, 12, 38, 5));
+}
+
+void Play(Sprite& s, const std::string&) { s.Fill(Polygon({{40, 24}, {104, 64}, {40, 104}}, 8)); }
+
+void Coin(Sprite& s, const std::string&) {  // a coin with a raised rim and a star in the middle
+  s.Fill(Circle({64, 64}, 58));
+  s.Cut(Ring({64, 64}, 46, 5));
+  std::vector<P> star;
+  for (int i = 0; i < 10; ++i) star.push_back(Polar({64, 64}, i % 2 ? 12.f : 28.f, 90.f + 36.f * static_cast<float>(i)));
+  s.Cut(Polygon(star, 1));
+}
+
+void Star(Sprite& s, const std::string&) {
+  std::vector<P> star;
+  for (int i = 0; i < 10; ++i) star.push_back(Polar({64, 68}, i % 2 ? 24.f : 58.f, 90.f + 36.f * static_cast<float>(i)));
+  s.Fill(Polygon(star, 3));
+}
+
+void Home(Sprite& s, const std::string&) {
+  s.Fill(Polygon({{64, 14}, {118, 62}, {10, 62}}, 4));
+  s.Fill(RoundRect({64, 84}, 38, 30, 4));
+  s.Cut(RoundRect({64, 96}, 11, 18, 3));
+}
+
+void Speaker(Sprite& s) {
+  s.Fill(RoundRect({28, 64}, 14, 20, 3));
+  s.Fill(Polygon({{28, 44}, {66, 18}, {66, 110}, {28, 84}}, 3));
+}
+
+void SoundOn(Sprite& s, const std::string&) {
+  Speaker(s);
+  s.Fill(Sector(Ring({66, 64}, 26, 8), {66, 64}, -50.f, 50.f));
+  s.Fill(Sector(Ring({66, 64}, 46, 8), {66, 64}, -50.f, 50.f));
+}
+
+void SoundOff(Sprite& s, const std::string&) {
+  Speaker(s);
+  s.Fill(Segment({84, 46}, {116, 82}, 6));
+  s.Fill(Segment({116, 46}, {84, 82}, 6));
+}
+
+void Clock(Sprite& s, const std::string&) {
+  s.Fill(Ring({64, 66}, 50, 10));
+  s.Fill(Segment({64, 66}, {64, 34}, 6));
+  s.Fill(Segment({64, 66}, {86, 78}, 6));
+  s.Fill(RoundRect({64, 10}, 12, 6, 3));
+}
+
+void Flag(Sprite& s, const std::string&) {  // a chequered finish flag on its pole
+  s.Fill(RoundRect({24, 66}, 5, 52, 2));
+  const float x0 = 30, y0 = 18, cell = 16;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 5; ++c)
+      if ((r + c) % 2 == 0)
+        s.Fill(RoundRect({x0 + cell * (static_cast<float>(c) + 0.5f), y0 + cell * (static_cast<float>(r) + 0.5f)}, cell / 2, cell / 2, 0));
+  s.Fill(Outline(RoundRect({x0 + 40, y0 + 32}, 40, 32, 1), 3));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,6 +328,12 @@ int main(int argc, char** argv) {
       {"reset", 128, 128, Reset},          {"restart", 128, 128, Restart},
       {"repair", 128, 128, Repair},        {"next_car", 128, 128, NextCar},
       {"menu_dots", 128, 128, MenuDots},
+      {"heart", 128, 128, Heart},          {"heart_outline", 128, 128, HeartOutline},
+      {"pause", 128, 128, Pause},          {"play", 128, 128, Play},
+      {"coin", 128, 128, Coin},            {"star", 128, 128, Star},
+      {"home", 128, 128, Home},            {"sound_on", 128, 128, SoundOn},
+      {"sound_off", 128, 128, SoundOff},   {"clock", 128, 128, Clock},
+      {"flag", 128, 128, Flag},
   };
   int failed = 0;
   for (const Job& j : jobs) {

@@ -79,6 +79,8 @@ class InputScript : public System {
   /// True when a directive failed; `error()` says which, when and why.
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
+  /// True while timeline events are still to come (directives aside).
+  bool eventsLeft() const { return next_ < events_.size(); }
   /// True while events or directives are still to come.
   bool pending() const { return next_ < events_.size() || !running_.empty(); }
   const std::vector<InputScriptEvent>& events() const { return events_; }

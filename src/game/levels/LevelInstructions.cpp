@@ -1,0 +1,7 @@
+#include "game/levels/LevelInstructions.h"
+
+#include "engine/assets/Serialize.h"
+
+namespace game {
+void LevelInstructions::Reflect(engine::Fields<LevelInstructions>& f) { f("InstructionsMessage", &LevelInstructions::InstructionsMessage); }
+}  // namespace game
