@@ -38,6 +38,7 @@ TEST_F(LevelFlowTest, TheTimerShowsMinutesAndSecondsAndFailsAtNineTenthsOfASecon
   Steps(3);  // 0.90 s, and one more for the float rounding of the steps: the level fails
   EXPECT_EQ(Run().result, "failed");
   EXPECT_EQ(Run().reason, FailReason::Timer);
+  EXPECT_FALSE(Shown("UI/Controls")) << "the touch controls go when the level ends";
   Step();
   EXPECT_EQ(engine::FindObjectOfType<game::TimeManager>(), nullptr) << "a timer that failed its level removes itself";
   Seconds(1.1f);
