@@ -38,6 +38,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameTypes.h"
+#include "game/levels/GameManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/menus/AdService.h"
 #include "game/menus/Constants.h"
@@ -322,6 +323,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crumple: %s\n", error.c_str());
         code = 4;
       }
+    }
+    if (const game::LevelRun& run = game::GameManager::LastRun; run.mode != 0) {
+      if (run.result.empty())
+        std::printf("crumple: level %d of mode %d unfinished after %.1f s\n", run.level, run.mode, run.timeTaken);
+      else if (run.result == "completed")
+        std::printf("crumple: level %d of mode %d completed in %.1f s (+%d coins)\n", run.level, run.mode, run.timeTaken,
+                    run.coinsPaid);
+      else
+        std::printf("crumple: level %d of mode %d failed (%s) after %.1f s\n", run.level, run.mode,
+                    game::FailReasonName(run.reason), run.timeTaken);
     }
     std::printf("crumple: ran %llu frames (%.2f s of game time) of \"%s\"; state hash %016llx\n",
                 static_cast<unsigned long long>(runtime.time().frameCount), runtime.time().time, scene.c_str(),

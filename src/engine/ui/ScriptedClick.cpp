@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerHandlers.h"
@@ -38,15 +39,34 @@ class ClickRun final : public InputScriptDirectiveRun {
  public:
   ClickRun(std::string name, double wait) : name_(std::move(name)), wait_(wait) {}
 
+  ~ClickRun() override { Unlisten(); }
+
   Step Frame(double since, std::string& error) override {
     InputSystem* input = Runtime::Current().GetSystem<InputSystem>();
     if (!input) {
       error = "there is no input system to tap with";
       return Step::Failed;
     }
-    if (pressed_) {
-      input->InjectFinger(finger_, point_, false);
-      return Step::Done;
+    switch (phase_) {
+      case Phase::Lift:  // the finger went down last frame
+        input->InjectFinger(finger_, point_, false);
+        phase_ = Phase::Check;
+        return Step::Again;
+      case Phase::Check:  // the lift is read this frame; the click comes from it
+        phase_ = Phase::Settle;
+        return Step::Again;
+      case Phase::Settle: {
+        Unlisten();
+        if (clicked_ || !button_) return Step::Done;
+        // Something took the tap between the look and the press (a pop-up that opened in that frame).
+        if (since < wait_) {
+          phase_ = Phase::Look;
+          return Step::Again;
+        }
+        error = fmt::format("\"{}\" was tapped but did not take the tap (something was over it at that moment)", name_);
+        return Step::Failed;
+      }
+      case Phase::Look: break;
     }
     GameObject* target = nullptr;
     std::string why;
@@ -55,17 +75,29 @@ class ClickRun final : public InputScriptDirectiveRun {
       error = wait_ > 0.0 ? fmt::format("\"{}\" {} (waited {:.2f} s)", name_, why, wait_) : fmt::format("\"{}\" {}", name_, why);
       return Step::Failed;
     }
+    // Whether the tap reached the button is told by the button itself.
+    clicked_ = false;
+    button_ = target->GetComponent<Button>();
+    if (Button* b = button_.get()) listener_ = b->onClick.Add([this] { clicked_ = true; });
     static int64_t next = 0;
     finger_ = kClickFinger + (next++ % 64);
     input->InjectFinger(finger_, point_, true);
-    pressed_ = true;
+    phase_ = Phase::Lift;
     return Step::Again;
   }
 
  private:
+  enum class Phase { Look, Lift, Check, Settle };
+  void Unlisten() {
+    if (Button* b = button_.get()) b->onClick.Remove(listener_);
+    listener_ = {};
+  }
   std::string name_;
   double wait_;
-  bool pressed_ = false;
+  Phase phase_ = Phase::Look;
+  Ref<Button> button_;
+  ListenerId listener_{};
+  bool clicked_ = false;
   int64_t finger_ = kClickFinger;
   Vector2 point_{0.f};
 };

@@ -64,7 +64,7 @@ class DriverRun final : public engine::InputScriptDirectiveRun {
  public:
   DriverRun(bool on, float cruiseKmh) : on_(on), cruiseKmh_(cruiseKmh), generation_(++Generation()) {}
 
-  Step Frame(double since, std::string& error) override {
+  Step Frame(double /*secondsSinceDue*/, std::string& error) override {
     engine::InputSystem* input = engine::Runtime::Current().GetSystem<engine::InputSystem>();
     if (!input) {
       error = "there is no input system to drive with";
@@ -77,23 +77,31 @@ class DriverRun final : public engine::InputScriptDirectiveRun {
     }
     GameManager* gm = GameManager::Instance.get();
     if (!gm) {
+      // Between two levels (a scene being loaded) there is briefly none; a scene without one fails.
+      if (seenLevel_ && sinceLevel_ < kWaitForStart) {
+        sinceLevel_ += engine::Time::unscaledDeltaTime();
+        return Step::Again;
+      }
       error = "\"level\" drives a level, and this scene has no game manager";
       return Step::Failed;
     }
+    if (gm != level_.get()) NewLevel(*gm);
     if (gm->ended()) {
       Release(true);
-      // The run ends a moment after the end panel shows, once it has animated into place.
+      // The run ends a moment after the end panel shows, once it has animated into place, unless the
+      // timeline goes on (a click on the next level or retry): then the driver waits for that level.
       if (PanelShown(*gm)) panelFor_ += engine::Time::unscaledDeltaTime();
-      if (panelFor_ >= kPanelSettle) {
-        engine::InputScript* script = engine::InputScript::Current();
-        if (script && !script->eventsLeft()) script->Finish();
+      engine::InputScript* script = engine::InputScript::Current();
+      if (panelFor_ >= kPanelSettle && (!script || !script->eventsLeft())) {
+        if (script) script->Finish();
         return Step::Done;
       }
       return Step::Again;
     }
     if (!gm->driving()) {
       Release(true);
-      if (since > kWaitForStart) {
+      sinceLevel_ += engine::Time::unscaledDeltaTime();
+      if (sinceLevel_ > kWaitForStart) {
         error = fmt::format("the level was not started within {:.0f} s (click its start button first)", kWaitForStart);
         return Step::Failed;
       }
@@ -114,6 +122,19 @@ class DriverRun final : public engine::InputScriptDirectiveRun {
   static bool PanelShown(const GameManager& gm) {
     auto live = [](const engine::Ref<engine::GameObject>& g) { return g && g->isLive(); };
     return live(gm.LevelCompletePanel) || live(gm.LevelFailPanel);
+  }
+
+  /// A level appeared (the first, or the next after a scene load): its own route and timings.
+  void NewLevel(GameManager& gm) {
+    level_ = &gm;
+    seenLevel_ = true;
+    sinceLevel_ = 0.f;
+    panelFor_ = 0.f;
+    next_ = 0;
+    routeCruise_ = 0.f;
+    started_ = false;
+    reversing_ = false;
+    stuckFor_ = backOff_ = 0.f;
   }
 
   void Set(float vertical, float horizontal, bool handBrake) {
@@ -258,6 +279,9 @@ class DriverRun final : public engine::InputScriptDirectiveRun {
   bool reversing_ = false;
   float stuckFor_ = 0.f, backOff_ = 0.f;
   float panelFor_ = 0.f;
+  engine::Ref<GameManager> level_;
+  bool seenLevel_ = false;
+  float sinceLevel_ = 0.f;  ///< real seconds since the level appeared (or was left)
 };
 
 }  // namespace

@@ -15,7 +15,8 @@
 // It waits while the instructions are up (press the start button with "click" first; after 10 s of
 // waiting the run fails and says so) and while the game is paused. Once the level has ended and its end
 // panel shows, it releases the controls; when nothing else is left in the timeline it ends the run.
-// Outside a level (no game manager) it fails at once.
+// Otherwise it stays on: a later "click" on NextButton or RetryButton loads a level, which it drives
+// in turn once its start button is pressed. Outside a level (no game manager) it fails at once.
 
 namespace game {
 

@@ -114,8 +114,8 @@ void AdOverlay::Refresh() {
       ShowCreative(ads.bannerCreative(), BannerHeadline.get(), BannerBody.get(), BannerIcon.get(), BannerAccent.get(), bannerIcon_);
     }
   }
-  const bool inter = ads.showing() == AdService::Showing::Interstitial;
-  const bool video = ads.showing() == AdService::Showing::Rewarded;
+  const bool inter = ads.showing() == AdService::Showing::Interstitial && !ads.closingAtOnce();
+  const bool video = ads.showing() == AdService::Showing::Rewarded && !ads.closingAtOnce();
   if (engine::GameObject* g = Interstitial.get()) {
     g->SetActive(inter);
     if (inter) {

@@ -67,6 +67,8 @@ class AdService {
   BannerPosition bannerPosition() const { return bannerPosition_; }
   BannerType bannerType() const { return bannerType_; }
   Showing showing() const { return showing_; }
+  /// True for an ad that closes at its next tick (skip): it is never drawn, so it cannot take a tap.
+  bool closingAtOnce() const { return closeAtNextTick_; }
   /// Real seconds the current interstitial or video has been shown.
   float shownFor() const { return elapsed_; }
   /// Seconds left of the current countdown (0 when it has run out or nothing is shown).

@@ -109,6 +109,21 @@ TEST_F(ScriptedClickTest, WaitRetriesUntilTheButtonAppears) {
   EXPECT_NE(Run(R"({"time": 0, "click": "Nowhere", "wait": 0.3})", 60).find("(waited 0.30 s)"), std::string::npos);
 }
 
+TEST_F(ScriptedClickTest, APopUpThatOpensAsTheFingerGoesDownTakesTheTapAndTheClickSaysSo) {
+  std::string path = ::testing::TempDir() + "/click-race-" + std::to_string(::getpid()) + ".json";
+  std::ofstream(path) << R"({"events": [{"time": 0.1, "click": "Go"}, {"time": 2, "end": true}]})";
+  std::string error;
+  auto loaded = InputScript::Load(path, *input, error);
+  ASSERT_TRUE(loaded) << error;
+  InputScript& s = InputScript::Install(*runtime, std::move(loaded), *input);
+  GameObject* cover = GameObject::Find("Cover");
+  for (int i = 0; i < 7; ++i) Step(1.f / 60.f);  // the finger goes down at 0.1 s
+  cover->GetComponent<ui::RectTransform>()->setAnchoredPosition({-600, 0});  // a pop-up over "Go"
+  for (int i = 0; i < 10 && !s.finished(); ++i) Step(1.f / 60.f);
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_NE(s.error().find("\"Go\" was tapped but did not take the tap"), std::string::npos) << s.error();
+}
+
 TEST_F(ScriptedClickTest, AClickWithoutANameOrAStrayWaitIsRefusedAtLoad) {
   for (const char* bad : {R"({"time": 0, "click": 3})", R"({"time": 0, "wait": 2})", R"({"time": 0, "click": "Go", "wait": -1})"}) {
     std::string path = ::testing::TempDir() + "/click-bad-" + std::to_string(::getpid()) + ".json";
