@@ -14,10 +14,13 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/ProjectSettings.h"
@@ -97,6 +100,10 @@ int main(int argc, char** argv) {
   std::string promoFeed;
   app.add_option("--promo-feed", promoFeed, "address (http or https) of the promotion feed, instead of the Promotion settings' one");
   app.add_option("--audio-capture", audioCapture, "write the game's sound mix to this WAV file (32-bit float stereo)");
+  std::vector<std::string> prefs;
+  app.add_option("--pref", prefs,
+                 "store KEY=VALUE (a 32-bit integer) in the saved game before the scene starts, e.g. "
+                 "--pref \"Selected Character=2\" (repeatable)");
   int mode = 0, level = 0;
   app.add_option("--mode", mode, "open this mode's gameplay scene (Gameplay1, Gameplay2); with --level, at that level")
       ->check(CLI::Range(1, 1 << 20));
@@ -143,6 +150,17 @@ int main(int argc, char** argv) {
   }
   engine::Random::InitState(seed);
   engine::PlayerPrefs::Open(engine::UserDataDir(dataDir));
+  for (const std::string& p : prefs) {
+    const size_t eq = p.rfind('=');
+    long long value = 0;
+    char* end = nullptr;
+    if (eq != std::string::npos && eq + 1 < p.size()) value = std::strtoll(p.c_str() + eq + 1, &end, 10);
+    if (eq == std::string::npos || eq == 0 || !end || *end != '\0' || value < INT32_MIN || value > INT32_MAX) {
+      std::fprintf(stderr, "crumple: --pref \"%s\" is not KEY=VALUE with a 32-bit integer value\n", p.c_str());
+      return 2;
+    }
+    engine::PlayerPrefs::SetInt(p.substr(0, eq), static_cast<int>(value));
+  }
   engine::Application::SetPersistentDataPath(engine::UserDataDir(dataDir));
   if (!promoFeed.empty() && !engine::Application::IsOpenableURL(promoFeed)) {
     std::fprintf(stderr, "crumple: --promo-feed \"%s\" is not an http or https address with a host\n", promoFeed.c_str());

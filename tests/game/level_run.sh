@@ -1,11 +1,12 @@
 #!/bin/sh
 # One headless run of a level with a drive; checks the report's "level" record.
-#   level_run.sh CRUMPLE SCENE MODE LEVEL DRIVE OUTDIR RESULT [REASON]
+#   level_run.sh CRUMPLE SCENE MODE LEVEL DRIVE OUTDIR RESULT [REASON ("-" for none) [GAME ARGUMENTS...]]
 set -u
 crumple=$1 scene=$2 mode=$3 level=$4 drive=$5 out=$6 result=$7 reason=${8:-}
+shift 7; [ $# -gt 0 ] && shift
 rm -rf "$out" && mkdir -p "$out"
 "$crumple" --headless --scene "$scene" --mode "$mode" --level "$level" --drive "$drive" --seconds 150 \
-  --report "$out/report.json" --data-dir "$out/data" > "$out/log.txt" 2>&1
+  --report "$out/report.json" --data-dir "$out/data" "$@" > "$out/log.txt" 2>&1
 code=$?
 if [ $code -ne 0 ]; then cat "$out/log.txt"; echo "exit code $code"; exit 1; fi
 python3 - "$out/report.json" "$mode" "$level" "$result" "$reason" <<'PY'
