@@ -9,12 +9,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "BenchReport.h"
 #include "BenchWindow.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/ProjectSettings.h"
@@ -37,11 +41,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double g_baselineMaxMs = 0.0;
-
 struct Frames {
   double maxMs = 0.0, p99Ms = 0.0;
 };
+
+/// CPU time of the calling thread: what the main thread itself did, without the time a busy machine
+/// kept it off a core.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 Frames Measure(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
@@ -99,15 +109,20 @@ void Run(benchmark::State& state, bool network, bool draw) {
       for (const char* path : {"/bomb.png", "/not-a-picture.png", "/pic/4.png", "/pic/5.png", "/pic/6.png"})
         hostile.push_back(client.GetPicture(server.Url(path)));
     }
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     // 6 s at 60 Hz: the feed, its pictures, the areas filling and the rotation, the hostile answers
     // ending (all but the drip, which is still dripping when the scene ends).
     for (int frame = 0; frame < 360; ++frame) {
       auto t0 = Clock::now();
+      double c0 = ThreadCpuMs();
       runtime.Frame(1.f / 60.f);
       if (draw) glFinish();
+      double c1 = ThreadCpuMs();
       auto t1 = Clock::now();
-      if (frame >= 3) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());  // after start-up
+      if (frame >= 3) {  // after start-up
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        cpuMs.push_back(c1 - c0);
+      }
       std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
     }
     auto* promo = game::InGamePromotion::HasInstance() ? game::InGamePromotion::Instance() : nullptr;
@@ -115,15 +130,10 @@ void Run(benchmark::State& state, bool network, bool draw) {
     if (std::getenv("NET_BENCH_TRACE"))
       for (size_t i = 0; i < ms.size(); ++i)
         if (ms[i] > 10.0) std::fprintf(stderr, "frame %zu: %.1f ms\n", i + 3, ms[i]);
-    Frames f = Measure(ms);
+    Frames f = Measure(ms), cpu = Measure(cpuMs);
     state.counters["max_frame_ms"] = f.maxMs;
     state.counters["p99_frame_ms"] = f.p99Ms;
-    if (!network) g_baselineMaxMs = f.maxMs;
-    else if (g_baselineMaxMs > 0.0) {
-      state.counters["added_max_ms"] = f.maxMs - g_baselineMaxMs;
-      std::printf("net bench (%s): longest frame %.2f ms with downloads, %.2f ms without: %+.2f ms (goal: under +5 ms)\n",
-                  draw ? "drawn" : "not drawn", f.maxMs, g_baselineMaxMs, f.maxMs - g_baselineMaxMs);
-    }
+    state.counters["max_cpu_ms"] = cpu.maxMs;
   }
   game::PromotionSettings::urlOverride.clear();
   Application::SetPersistentDataPath("");
@@ -138,9 +148,9 @@ void BM_NotDrawnWhileHostileFeedsDownload(benchmark::State& s) { Run(s, true, fa
 void BM_DrawnWithoutNetwork(benchmark::State& s) { Run(s, false, true); }
 void BM_DrawnWhileHostileFeedsDownload(benchmark::State& s) { Run(s, true, true); }
 
-// Order matters: each run without network work is the baseline of the one that follows.
-BENCHMARK(BM_NotDrawnWithoutNetwork)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_NotDrawnWhileHostileFeedsDownload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Three runs each, the median kept: one frame's maximum on a shared machine moves a lot.
+BENCHMARK(BM_NotDrawnWithoutNetwork)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_NotDrawnWhileHostileFeedsDownload)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_DrawnWithoutNetwork)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DrawnWhileHostileFeedsDownload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -152,7 +162,18 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ProjectSettings::Get().Load(Assets::DefaultRoot() + "/project.json", error)) std::fprintf(stderr, "net bench: %s\n", error.c_str());
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RatioReporter r;
+  benchmark::RunSpecifiedBenchmarks(&r);
+  std::printf("\nLongest main-thread frame, with the downloads against without (goal: under 5 ms added)\n");
+  for (const auto& [label, ours, base, counter] :
+       {std::tuple{"not drawn, main-thread CPU", "BM_NotDrawnWhileHostileFeedsDownload", "BM_NotDrawnWithoutNetwork", "max_cpu_ms"},
+        std::tuple{"not drawn, wall clock", "BM_NotDrawnWhileHostileFeedsDownload", "BM_NotDrawnWithoutNetwork", "max_frame_ms"},
+        std::tuple{"drawn, wall clock", "BM_DrawnWhileHostileFeedsDownload", "BM_DrawnWithoutNetwork", "max_frame_ms"}}) {
+    if (!r.Has(ours) || !r.Has(base)) continue;
+    const double with = r.Counter(ours, counter), without = r.Counter(base, counter);
+    bench::RatioReporter::PrintValues(label, with, without, "ms");
+    bench::RatioReporter::PrintValue("  added", with - without, "ms", 5.0);
+  }
   benchmark::Shutdown();
   return 0;
 }
