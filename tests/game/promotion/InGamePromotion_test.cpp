@@ -226,7 +226,9 @@ TEST_F(PromotionTest, AreasShowTheFeaturedTileAndRotateTheOthers) {
   ASSERT_TRUE(featured->game);
   EXPECT_EQ(featured->game->myData.bundle_id, "f");
   EXPECT_EQ(featured->game->transform().GetSiblingIndex(), 0);  // under the frame and the titles
-  EXPECT_TRUE(featured->game->image()->sprite);
+  // The featured picture may come after readiness (which counts rotation pictures): the copy gets it
+  // when it arrives.
+  EXPECT_TRUE(StepUntil([&] { return featured->game->image()->sprite != nullptr; }, 3.0));
   EXPECT_EQ(rotation->parent->alpha, 1.f);
 
   // Which copy shows, frame by frame, for 30 s of game time.
