@@ -170,8 +170,10 @@ std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(const std::string& name)
 void Runtime::PollAsyncLoads() {
   for (size_t i = 0; i < asyncLoads_.size();) {
     SceneRequest& req = *asyncLoads_[i];
+    // Repeatable runs wait for the worker at the first poll: the load then takes the same number of
+    // frames however fast the machine is.
     if (!req.parsedReady && req.parsing.valid() &&
-        req.parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        (waitForBackgroundLoads || req.parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
       req.parsed = req.parsing.get();
       req.parsedReady = true;
     }

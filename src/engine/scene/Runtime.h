@@ -143,6 +143,10 @@ class Runtime {
   /// Builds the scene in the background; progress reaches 0.9 when ready, then it replaces the loaded
   /// scenes at the end of a frame once allowSceneActivation is true.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  /// Background loads finish their parse by the first end of frame after they start (the frame waits
+  /// for the worker), so that a headless run takes the same frames on every machine. The app sets it
+  /// for headless runs; windowed runs keep the frame loop going while the worker parses.
+  bool waitForBackgroundLoads = false;
 
   // ---- lifecycle bookkeeping (used by GameObject, Component, Object) ----
   void QueueDestroy(Object* object, float delaySeconds);
