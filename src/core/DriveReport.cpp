@@ -18,6 +18,10 @@ std::vector<std::pair<std::string, DriveReport::Summary>>& Summaries() {
   static std::vector<std::pair<std::string, DriveReport::Summary>> s;
   return s;
 }
+std::vector<std::pair<std::string, std::function<nlohmann::json()>>>& Sections() {
+  static std::vector<std::pair<std::string, std::function<nlohmann::json()>>> s;
+  return s;
+}
 float Round(float v, float scale = 1000.f) { return std::round(v * scale) / scale; }
 nlohmann::json Vec(const engine::Vector3& v) { return {Round(v.x), Round(v.y), Round(v.z)}; }
 }  // namespace
@@ -40,6 +44,15 @@ void DriveReport::AddSummary(std::string key, Summary fn) {
       return;
     }
   Summaries().emplace_back(std::move(key), std::move(fn));
+}
+
+void DriveReport::AddSection(std::string key, std::function<nlohmann::json()> fn) {
+  for (auto& [k, f] : Sections())
+    if (k == key) {
+      f = std::move(fn);
+      return;
+    }
+  Sections().emplace_back(std::move(key), std::move(fn));
 }
 
 CarController* DriveReport::Car() {
@@ -93,6 +106,7 @@ bool DriveReport::Write(uint64_t stateHash, const std::string& scene, uint64_t s
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(stateHash));
   nlohmann::json doc = {{"scene", scene}, {"seed", seed}, {"fixedDeltaTime", engine::Time::fixedDeltaTime()},
                         {"summary", summary}, {"steps", steps_}, {"stateHash", hash}};
+  for (const auto& [key, fn] : Sections()) doc[key] = fn();
   std::ofstream out(path_);
   if (!out) {
     engine::Log::Error("the report cannot be written to {}", path_);

@@ -2,7 +2,8 @@
 // Telemetry of a headless run (crumple --report FILE): one record per fixed step of the player's car
 // (time, position, speed, gear, engine and wheel speeds, slips, the ground under each wheel), a summary
 // (0-100 km/h, top speed, distance) and the state hash at the end, written as JSON when the run ends.
-// Other subsystems add their own summary fields (damage per part...) with AddSummary.
+// Other subsystems add their own summary fields (damage per part...) with AddSummary, and fields of
+// their own beside the summary with AddSection.
 
 #include <functional>
 #include <string>
@@ -26,6 +27,9 @@ class DriveReport : public engine::System {
   static DriveReport* Current();
   /// A field of the summary, computed from the car when the report is written.
   static void AddSummary(std::string key, Summary fn);
+  /// A top-level field of the report, computed when it is written, with or without a car (the menus'
+  /// records: scenes entered, coin changes, purchases).
+  static void AddSection(std::string key, std::function<nlohmann::json()> fn);
 
   void AfterFixedStep() override;
   /// Writes the file; false (logged) when it cannot be written.
