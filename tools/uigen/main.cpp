@@ -295,6 +295,133 @@ void Flag(Sprite& s, const std::string&) {  // a chequered finish flag on its po
   s.Fill(Outline(RoundRect({x0 + 40, y0 + 32}, 40, 32, 1), 3));
 }
 
+
+// ---- menu icons (128 × 128 unless said) ----------------------------------------------------------
+
+void Lock(Sprite& s, const std::string&) {
+  s.Fill(Sector(Ring({64, 50}, 26, 10), {64, 50}, 0.f, 180.f));
+  s.Fill(Segment({38, 50}, {38, 62}, 5));
+  s.Fill(Segment({90, 50}, {90, 62}, 5));
+  s.Fill(RoundRect({64, 84}, 38, 30, 8));
+  s.Cut(Circle({64, 80}, 7));
+  s.Cut(RoundRect({64, 92}, 3, 9, 2));
+}
+
+void ChevronLeft(Sprite& s, const std::string&) {
+  s.Fill(Segment({78, 28}, {42, 64}, 10));
+  s.Fill(Segment({42, 64}, {78, 100}, 10));
+}
+void ChevronRight(Sprite& s, const std::string&) {
+  s.Fill(Segment({50, 28}, {86, 64}, 10));
+  s.Fill(Segment({86, 64}, {50, 100}, 10));
+}
+
+void Garage(Sprite& s, const std::string&) {  // a garage with a roll-up door
+  s.Fill(Outline(Polygon({{14, 54}, {64, 18}, {114, 54}, {114, 112}, {14, 112}}, 4), 9));
+  for (int i = 0; i < 4; ++i) s.Fill(RoundRect({64, 66.f + 12.f * static_cast<float>(i)}, 32, 3.5f, 2));
+}
+
+void Cog(Sprite& s, const std::string&) {
+  P c{64, 64};
+  s.Fill(Circle(c, 40));
+  for (int i = 0; i < 8; ++i) {
+    float a = 45.f * static_cast<float>(i);
+    s.Fill(Segment(Polar(c, 36, a), Polar(c, 54, a), 11));
+  }
+  s.Cut(Circle(c, 17));
+}
+
+void Check(Sprite& s, const std::string&) {
+  s.Fill(Segment({24, 66}, {52, 94}, 10));
+  s.Fill(Segment({52, 94}, {104, 36}, 10));
+}
+
+void Cross(Sprite& s, const std::string&) {
+  s.Fill(Segment({32, 32}, {96, 96}, 10));
+  s.Fill(Segment({96, 32}, {32, 96}, 10));
+}
+
+void SpeakerIcon(Sprite& s, const std::string&) {
+  s.Fill(Polygon({{16, 48}, {38, 48}, {66, 20}, {66, 108}, {38, 80}, {16, 80}}, 4));
+  s.Fill(Sector(Ring({66, 64}, 22, 8), {66, 64}, -50.f, 50.f));
+  s.Fill(Sector(Ring({66, 64}, 44, 8), {66, 64}, -50.f, 50.f));
+}
+
+void Note(Sprite& s, const std::string&) {
+  s.Fill(Circle({40, 96}, 16));
+  s.Fill(Circle({94, 84}, 16));
+  s.Fill(Segment({54, 96}, {54, 28}, 5));
+  s.Fill(Segment({108, 84}, {108, 16}, 5));
+  s.Fill(Polygon({{50, 24}, {112, 10}, {112, 30}, {50, 44}}, 2));
+}
+
+void Film(Sprite& s, const std::string&) {  // a clapperboard-like play screen
+  s.Fill(Outline(RoundRect({64, 68}, 52, 40, 10), 9));
+  s.Fill(Polygon({{52, 48}, {52, 88}, {84, 68}}, 4));
+}
+
+void Cart(Sprite& s, const std::string&) {
+  s.Fill(Segment({10, 24}, {28, 24}, 5));
+  s.Fill(Polygon({{26, 34}, {118, 34}, {104, 80}, {38, 80}}, 4));
+  s.Fill(Circle({46, 102}, 10));
+  s.Fill(Circle({96, 102}, 10));
+}
+
+void Shield(Sprite& s, const std::string&) {
+  s.Fill(Outline(Polygon({{64, 12}, {108, 28}, {104, 72}, {64, 116}, {24, 72}, {20, 28}}, 6), 9));
+  s.Fill(Segment({44, 64}, {58, 78}, 6));
+  s.Fill(Segment({58, 78}, {86, 48}, 6));
+}
+
+void Exit(Sprite& s, const std::string&) {  // a door with an arrow leaving it
+  s.Fill(Outline(RoundRect({44, 64}, 28, 48, 6), 8));
+  s.Fill(Segment({62, 64}, {108, 64}, 6));
+  s.Fill(Polygon({{96, 46}, {120, 64}, {96, 82}}, 3));
+}
+
+void Gamepad(Sprite& s, const std::string&) {
+  s.Fill(RoundRect({64, 68}, 54, 30, 26));
+  s.Cut(RoundRect({38, 68}, 14, 4, 2));
+  s.Cut(RoundRect({38, 68}, 4, 14, 2));
+  s.Cut(Circle({88, 60}, 6));
+  s.Cut(Circle({100, 74}, 6));
+}
+
+void Trophy(Sprite& s, const std::string&) {
+  s.Fill(Polygon({{32, 16}, {96, 16}, {90, 58}, {64, 78}, {38, 58}}, 6));
+  s.Fill(Sector(Ring({32, 38}, 18, 6), {32, 38}, 90.f, 270.f));
+  s.Fill(Sector(Ring({96, 38}, 18, 6), {96, 38}, -90.f, 90.f));
+  s.Fill(RoundRect({64, 92}, 8, 14, 2));
+  s.Fill(RoundRect({64, 110}, 30, 8, 4));
+}
+
+void Road(Sprite& s, const std::string&) {  // a road running into the distance (test track)
+  s.Fill(Polygon({{50, 14}, {78, 14}, {120, 114}, {8, 114}}, 2));
+  for (int i = 0; i < 3; ++i) {
+    float y0 = 24.f + 32.f * static_cast<float>(i), y1 = y0 + 14.f + 4.f * static_cast<float>(i);
+    s.Cut(Polygon({{62, y0}, {66, y0}, {67.f + 1.5f * static_cast<float>(i), y1}, {61.f - 1.5f * static_cast<float>(i), y1}}, 0));
+  }
+}
+
+void HeartCracked(Sprite& s, const std::string&) {  // mode 1: crashes cost health
+  s.Fill(Circle({44, 50}, 28));
+  s.Fill(Circle({84, 50}, 28));
+  s.Fill(Polygon({{18, 60}, {110, 60}, {64, 112}}, 4));
+  s.Cut(Polygon({{66, 24}, {56, 52}, {70, 62}, {58, 92}, {62, 92}, {76, 60}, {62, 50}, {72, 24}}, 0));
+}
+
+void Vignette(Sprite& s, const std::string&) {  // 256 × 256: dark at the edges, clear in the middle
+  s.Paint([](P p) {
+    float dx = (p.x - 128.f) / 128.f, dy = (p.y - 128.f) / 128.f;
+    float d = std::sqrt(dx * dx + dy * dy) / 1.41421f;
+    float t = std::clamp((d - 0.35f) / 0.65f, 0.f, 1.f);
+    return t * t;
+  });
+}
+
+void Gradient(Sprite& s, const std::string&) {  // 8 × 256: opaque at the bottom, clear at the top
+  s.Paint([](P p) { return std::clamp(p.y / 256.f, 0.f, 1.f); });
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -334,6 +461,25 @@ int main(int argc, char** argv) {
       {"home", 128, 128, Home},            {"sound_on", 128, 128, SoundOn},
       {"sound_off", 128, 128, SoundOff},   {"clock", 128, 128, Clock},
       {"flag", 128, 128, Flag},
+      {"lock", 128, 128, Lock},
+      {"chevron_left", 128, 128, ChevronLeft},
+      {"chevron_right", 128, 128, ChevronRight},
+      {"garage", 128, 128, Garage},
+      {"cog", 128, 128, Cog},
+      {"check", 128, 128, Check},
+      {"cross", 128, 128, Cross},
+      {"speaker", 128, 128, SpeakerIcon},
+      {"note", 128, 128, Note},
+      {"film", 128, 128, Film},
+      {"cart", 128, 128, Cart},
+      {"shield", 128, 128, Shield},
+      {"exit", 128, 128, Exit},
+      {"gamepad", 128, 128, Gamepad},
+      {"trophy", 128, 128, Trophy},
+      {"road", 128, 128, Road},
+      {"heart_cracked", 128, 128, HeartCracked},
+      {"vignette", 256, 256, Vignette},
+      {"gradient", 8, 256, Gradient},
   };
   int failed = 0;
   for (const Job& j : jobs) {
