@@ -43,6 +43,7 @@
 #include "game/GameTypes.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelManager.h"
+#include "game/menus/MenuReport.h"
 #include "game/menus/AdService.h"
 #include "game/menus/Constants.h"
 #include "game/promotion/PromotionSettings.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
     engine::Runtime runtime;
     runtime.time().fixedDeltaTime = engine::ProjectSettings::Get().fixedDeltaTime;
     runtime.time().maximumDeltaTime = engine::ProjectSettings::Get().maximumDeltaTime;
+    runtime.waitForBackgroundLoads = headless;  // the loading screen takes the same frames on every machine
     engine::Assets::Install(runtime, assets);
     engine::RenderSystem& renderer = engine::RenderSystem::Install(runtime);
     if (!renderer.CreateDevice(window->width(), window->height(), error)) {
@@ -240,6 +242,7 @@ int main(int argc, char** argv) {
       if (frames < 0 && seconds < 0.f) seconds = 600.f;
     }
     kit::DriveReport* telemetry = report.empty() ? nullptr : &kit::DriveReport::Install(runtime, report);
+    if (telemetry) game::MenuReport::Install(runtime);  // scenes entered, coins, purchases
     engine::ui::UISystem::Install(runtime);  // after input (it routes this frame's pointers) and the renderer
     engine::AudioSystem::Settings audioSettings;
     // Headless runs mix through the loopback device at game pace; with --audio-capture the mix is kept.

@@ -19,6 +19,7 @@
 #include "game/levels/ParkingPoint.h"
 #include "game/levels/PlayableArea.h"
 #include "game/levels/RandomAnimationSelector.h"
+#include "game/levels/Rider.h"
 #include "game/levels/SpawnPoint.h"
 #include "game/levels/TimeManager.h"
 #include "game/levels/checkpointrotator.h"
@@ -31,6 +32,7 @@
 #include "game/menus/AdSettings.h"
 #include "game/menus/AdsInitializer.h"
 #include "game/menus/AdsTest.h"
+#include "game/menus/MenuTypes.h"
 #include "game/menus/MobileLayout.h"
 #include "game/menus/SoundManager.h"
 #include "game/menus/UIElementTweener.h"
@@ -77,6 +79,8 @@ void RegisterGameTypes() {
       .Component<RandomAnimationSelector>("RandomAnimationSelector")
       .Component<ChildCountHandler>("ChildCountHandler");
   LevelDriver::Register();  // the drive timeline's "autopilot"
+  RegisterMenuTypes();
+  engine::Registry::Get().Component<Rider>("Rider");
 }
 
 }  // namespace game
