@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "game/menus/Constants.h"
@@ -28,6 +29,8 @@ int Progress::Coins() { return engine::PlayerPrefs::GetInt(Constants::CoinsKey, 
 void Progress::SetCoins(int value, const std::string& reason) {
   int before = Coins();
   engine::PlayerPrefs::SetInt(Constants::CoinsKey, value);
+  // A coin flight pays coin by coin; its coins are not logged one by one.
+  if (reason != "coin") engine::Log::Info("progress: coins {} -> {} ({})", before, value, reason);
   Record({{"kind", "coins"}, {"from", before}, {"to", value}, {"reason", reason}});
 }
 
@@ -35,6 +38,7 @@ bool Progress::Owns(int car) { return engine::PlayerPrefs::GetInt(Constants::Pur
 
 void Progress::SetOwned(int car, const std::string& how, int price) {
   engine::PlayerPrefs::SetInt(Constants::PurchasedKey(car), 1);
+  engine::Log::Info("progress: car {} owned ({})", car, how);
   nlohmann::json r = {{"kind", "purchase"}, {"car", car}, {"how", how}};
   if (how == "coins") r["price"] = price;
   Record(std::move(r));
@@ -44,6 +48,7 @@ int Progress::Selected() { return engine::PlayerPrefs::GetInt(Constants::Selecte
 
 void Progress::Select(int car) {
   engine::PlayerPrefs::SetInt(Constants::SelectedCharacterKey, car);
+  engine::Log::Info("progress: car {} selected", car);
   Record({{"kind", "select"}, {"car", car}});
 }
 

@@ -5,7 +5,8 @@
 // returned and never a half of one; a purchase writes the ownership before it takes the coins, so a
 // kill between the two can leave a car bought for free but never coins spent on nothing.
 //
-// Every change is also told to the listeners (the run report records them: --report).
+// Every change is logged once its write has returned ("progress: car 2 owned (coins)", "progress:
+// coins 1500 -> 300 (purchase)"), and told to the listener (the run report records them: --report).
 
 #include <functional>
 #include <string>
