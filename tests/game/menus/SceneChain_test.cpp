@@ -242,3 +242,37 @@ TEST_F(SceneChainTest, AnUprightPhoneIsAskedToTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneChainTest, TheLevelsPanelsAndTheAdsTakeKeysButDrivingKeepsTheArrows) {
+  Constants::CurrentMode = 1;
+  Constants::CurrentLevel = 0;
+  Load("LevelsFixture");
+  auto& nav = ui::UISystem::Get()->navigator();
+  ASSERT_NE(nav.focused(), nullptr);
+  EXPECT_EQ(nav.focused()->objectName(), "StartButton") << "Enter starts the level";
+  EXPECT_TRUE(nav.Submit());
+  Step(1.f / 60.f);
+  EXPECT_FALSE(Active("Gameplay/LevelUI/InstructionsPanel"));
+  EXPECT_EQ(nav.focused(), nullptr) << "while driving the arrows are the car's";
+  EXPECT_TRUE(nav.Cancel()) << "Escape pauses";
+  Step(1.f / 60.f);
+  EXPECT_TRUE(Active("Gameplay/LevelUI/PausePanel"));
+  EXPECT_EQ(nav.focused()->objectName(), "ResumeButton");
+  EXPECT_TRUE(nav.Cancel()) << "and resumes";
+  Step(1.f / 60.f);
+  EXPECT_FALSE(Active("Gameplay/LevelUI/PausePanel"));
+
+  // An interstitial over the screen takes the focus and Cancel closes it.
+  game::AdService::Get().SetOutcome(game::AdOutcome::Player);
+  game::AdService::Get().ShowInterstitial();
+  Seconds(game::AdService::Get().settings().InterstitialSeconds + 0.5f);
+  ASSERT_NE(nav.focused(), nullptr);
+  EXPECT_EQ(nav.focused()->objectName(), "Close");
+  EXPECT_TRUE(nav.Cancel());
+  Step(1.f / 60.f);
+  EXPECT_EQ(game::AdService::Get().showing(), game::AdService::Showing::Nothing);
+}
+
+}  // namespace
