@@ -11,6 +11,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Text.h"
+#include "game/menus/Constants.h"
 #include "game/menus/SceneFlow.h"
 #include "game/menus/SoundManager.h"
 
@@ -66,7 +67,7 @@ void GameSettingsPanel::Refresh() {
   int q = engine::QualitySettings::GetQualityLevel();
   set(QualityText, fmt::format("Quality: {}", q >= 0 && q < static_cast<int>(names.size()) ? names[static_cast<size_t>(q)] : "?"));
   int fps = engine::Application::targetFrameRate();
-  set(FrameRateText, fps > 0 ? fmt::format("Frame rate: {}", fps) : std::string("Frame rate: Unlimited"));
+  set(FrameRateText, fps > 0 ? fmt::format("FPS limit: {}", fps) : std::string("FPS limit: off"));
   const kit::GameSettings* gs = kit::B::GameSettings();
   bool miles = gs && gs->EnumMeasurementSystem == kit::MeasurementSystem::Mile;
   set(UnitsText, miles ? "Units: mph" : "Units: km/h");
@@ -76,10 +77,10 @@ void GameSettingsPanel::Btn_Sound() {
   SoundManager* sm = SoundManager::Instance.get();
   if (SoundManager::CanPlaySound()) {
     if (sm) sm->Btn_MuteSound();
-    else engine::PlayerPrefs::SetInt("Sound", 0);
+    else engine::PlayerPrefs::SetInt(Constants::SoundKey, 0);
   } else {
     if (sm) sm->Btn_UnMuteSound();
-    else engine::PlayerPrefs::SetInt("Sound", 1);
+    else engine::PlayerPrefs::SetInt(Constants::SoundKey, 1);
   }
   Refresh();
 }
@@ -89,7 +90,7 @@ void GameSettingsPanel::Btn_Music() {
   SoundManager* sm = SoundManager::Instance.get();
   bool on = SoundManager::CanPlayMusic();
   if (sm) on ? sm->Btn_MuteMusic() : sm->Btn_UnMuteMusic();
-  else engine::PlayerPrefs::SetInt("Music", on ? 0 : 1);
+  else engine::PlayerPrefs::SetInt(Constants::MusicKey, on ? 0 : 1);
   Refresh();
 }
 
