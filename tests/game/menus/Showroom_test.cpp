@@ -121,13 +121,18 @@ TEST_F(ShowroomTest, VideosUnlockOnTheLastCompletedOneAndIncompleteOnesCountNoth
   Press(kRoot + "/Arrows/Next");  // car 3, five videos
   auto& video3 = Get<game::RewardCharacters>(kRoot + "/Card/Actions/Video3");
   Press(kRoot + "/Card/Actions/Video3");
-  Seconds(1.f);
+  Press(kRoot + "/Top/FreeCoins");
+  Seconds(2.f);
   EXPECT_EQ(video3.Counter, 0);
+  EXPECT_EQ(Pref(Constants::CoinsKey), 0) << "a skipped free-coins video pays nothing";
   game::AdService::Get().SetOutcome(game::AdOutcome::Complete);
   Press(kRoot + "/Card/Actions/Video3");
   Seconds(game::AdService::Get().settings().RewardedSeconds + 1.f);
   EXPECT_EQ(video3.Counter, 1);
   EXPECT_EQ(TextOf(kRoot + "/Card/Actions/Video3/Count"), "1/5");
+  Press(kRoot + "/Top/FreeCoins");
+  Seconds(game::AdService::Get().settings().RewardedSeconds + 2.f);
+  EXPECT_EQ(Pref(Constants::CoinsKey), 1000) << "a watched one flies its coins in";
 }
 
 TEST_F(ShowroomTest, CoinsFlyInAndArePaidAsTheyArrive) {
