@@ -132,6 +132,9 @@ class DriverRun final : public engine::InputScriptDirectiveRun {
     panelFor_ = 0.f;
     next_ = 0;
     routeCruise_ = 0.f;
+    routeLooked_ = false;
+    route_.reset();
+    goal_.reset();
     started_ = false;
     reversing_ = false;
     stuckFor_ = backOff_ = 0.f;
@@ -147,11 +150,15 @@ class DriverRun final : public engine::InputScriptDirectiveRun {
   /// The next route waypoint not yet reached, or none.
   Goal RouteGoal(const GameManager& gm, const Vector3& carPos) {
     Goal g;
-    LevelManager* lm = gm.LevelManagerObject.get();
-    engine::GameObject* root = lm ? lm->CurrentLevelRoot() : nullptr;
-    LevelRoute* route = root ? root->GetComponentInChildren<LevelRoute>() : nullptr;
+    if (!routeLooked_) {  // once per level: its objects stay where they are
+      routeLooked_ = true;
+      LevelManager* lm = gm.LevelManagerObject.get();
+      engine::GameObject* root = lm ? lm->CurrentLevelRoot() : nullptr;
+      route_ = root ? root->GetComponentInChildren<LevelRoute>() : nullptr;
+      if (LevelRoute* r = route_.get(); r && r->CruiseKmh > 0.f) routeCruise_ = r->CruiseKmh;
+    }
+    LevelRoute* route = route_.get();
     if (!route) return g;
-    if (route->CruiseKmh > 0.f) routeCruise_ = route->CruiseKmh;
     engine::Transform& rt = route->transform();
     while (next_ < rt.childCount()) {
       engine::Transform* wp = rt.GetChild(next_);
@@ -174,40 +181,35 @@ class DriverRun final : public engine::InputScriptDirectiveRun {
     return g;
   }
 
-  Goal LevelGoal() {
+  static Goal Aim(engine::Transform* t) {
     Goal g;
-    auto aim = [&](engine::Transform* t) {
-      if (ParkingPoint* bay = BayOf(t); bay && bay->gameObject().isLive()) {
-        g.point = bay->transform().position();
-        g.stop = true;
-      } else {
-        g.point = t->position();
-      }
-      g.valid = true;
-    };
-    if (Arrow* arrow = Arrow::Instance.get(); arrow && arrow->Target && arrow->Target->gameObject().isLive()) {
-      aim(arrow->Target.get());
-      return g;
+    if (ParkingPoint* bay = BayOf(t); bay && bay->gameObject().isLive()) {
+      g.point = bay->transform().position();
+      g.stop = true;
+    } else {
+      g.point = t->position();
     }
-    for (ParkingPoint* bay : engine::FindObjectsOfType<ParkingPoint>())
-      if (bay->IsParked) {
-        aim(&bay->transform());
-        return g;
-      }
-    if (engine::GameObject* target = engine::GameObject::FindWithTag(Constants::ArrowTargetTag)) {
-      aim(&target->transform());
-      return g;
-    }
-    if (auto* finish = engine::FindObjectOfType<levelcomplete>()) {
-      aim(&finish->transform());
-      return g;
-    }
-    for (LevelStateHandler* h : engine::FindObjectsOfType<LevelStateHandler>())
-      if (h->ActionToPerform == GameStateHandler::LevelComplete) {
-        aim(&h->transform());
-        return g;
-      }
+    g.valid = true;
     return g;
+  }
+
+  /// Where to go without a route point: the arrow's target, else the level's own goal (looked up when
+  /// the last one found is gone, not every frame).
+  Goal LevelGoal() {
+    if (Arrow* arrow = Arrow::Instance.get(); arrow && arrow->Target && arrow->Target->gameObject().isLive())
+      return Aim(arrow->Target.get());
+    if (!goal_ || !goal_->gameObject().isLive()) goal_ = FindGoal();
+    return goal_ ? Aim(goal_.get()) : Goal{};
+  }
+
+  static engine::Transform* FindGoal() {
+    for (ParkingPoint* bay : engine::FindObjectsOfType<ParkingPoint>())
+      if (bay->IsParked) return &bay->transform();
+    if (engine::GameObject* target = engine::GameObject::FindWithTag(Constants::ArrowTargetTag)) return &target->transform();
+    if (auto* finish = engine::FindObjectOfType<levelcomplete>()) return &finish->transform();
+    for (LevelStateHandler* h : engine::FindObjectsOfType<LevelStateHandler>())
+      if (h->ActionToPerform == GameStateHandler::LevelComplete) return &h->transform();
+    return nullptr;
   }
 
   void Drive(const GameManager& gm, kit::CarController& car) {
@@ -280,6 +282,9 @@ class DriverRun final : public engine::InputScriptDirectiveRun {
   float stuckFor_ = 0.f, backOff_ = 0.f;
   float panelFor_ = 0.f;
   engine::Ref<GameManager> level_;
+  bool routeLooked_ = false;
+  engine::Ref<LevelRoute> route_;
+  engine::Ref<engine::Transform> goal_;
   bool seenLevel_ = false;
   float sinceLevel_ = 0.f;  ///< real seconds since the level appeared (or was left)
 };
