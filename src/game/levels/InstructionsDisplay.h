@@ -17,6 +17,7 @@ class InstructionsDisplay : public engine::Component {
  public:
   engine::Ref<engine::ui::Text> Message;     ///< the goal in one line
   engine::Ref<engine::ui::Text> LevelTitle;  ///< "LEVEL 3" (optional)
+  engine::Ref<engine::ui::Text> Subtitle;    ///< the level's Title, upper case (optional; kept when it has none)
 
   void OnEnable() override;
   void Start() override;

@@ -43,6 +43,10 @@ TEST_F(GameplaySceneTest, TheSelectedCarStartsAtTheSpawnPointWithThePlayerBoundT
   ASSERT_TRUE(gm->racemeter) << "the driving display, tagged Race";
   EXPECT_EQ(gm->racemeter->name(), "CarDisplay");
   EXPECT_TRUE(engine::GameObject::Find("Gameplay/LevelUI/InstructionsPanel")->activeSelf());
+  auto text = [](const char* path) { return engine::GameObject::Find(path)->GetComponent<engine::ui::Text>()->text; };
+  EXPECT_EQ(text("Gameplay/LevelUI/InstructionsPanel/Card/Title"), "LEVEL 1");
+  EXPECT_EQ(text("Gameplay/LevelUI/InstructionsPanel/Card/Mode"), "GATE RUN") << "the level's title";
+  EXPECT_EQ(text("Gameplay/LevelUI/InstructionsPanel/Card/Goal"), "Drive through the three gates, then cross the finish.");
   ASSERT_TRUE(game::Arrow::Instance && game::Arrow::Instance->Target);
   EXPECT_EQ(game::Arrow::Instance->Target->gameObject().name(), "Gate1");
   for (const char* other : {"Hatchback", "Coupe", "Muscle"})
