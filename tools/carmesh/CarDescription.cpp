@@ -8,154 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "carmesh/DescriptionError.h"
+#include "carmesh/ObjectReader.h"
 
 namespace carmesh {
 
 namespace {
 
 using nlohmann::json;
-
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diag = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diag = up;
-    }
-  }
-  return row[b.size()];
-}
-
-std::string Number(double v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
-
-// Reads one JSON object, remembering which keys were asked for so that unknown (misspelt) keys are errors.
-class ObjectReader {
- public:
-  ObjectReader(const json& object, std::string file, std::string path)
-      : object_(object), file_(std::move(file)), path_(std::move(path)) {
-    if (!object_.is_object()) Fail(path_, "expected an object");
-  }
-
-  std::string Field(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
-  [[noreturn]] void Fail(const std::string& field, const std::string& message) const {
-    throw DescriptionError(file_, field, message);
-  }
-
-  bool Has(const std::string& key) {
-    known_.insert(key);
-    return object_.contains(key);
-  }
-
-  void Float(const std::string& key, float& out, double lo, double hi, bool required) {
-    if (!Has(key)) {
-      if (required) Fail(Field(key), "missing (a number between " + Number(lo) + " and " + Number(hi) + ")");
-      return;
-    }
-    const json& v = object_.at(key);
-    if (!v.is_number()) Fail(Field(key), std::string("expected a number, got ") + v.type_name());
-    double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi)
-      Fail(Field(key), "must be between " + Number(lo) + " and " + Number(hi) + " (got " + Number(d) + ")");
-    out = static_cast<float>(d);
-  }
-
-  void Int(const std::string& key, int& out, int lo, int hi, bool required) {
-    if (!Has(key)) {
-      if (required) Fail(Field(key), "missing");
-      return;
-    }
-    const json& v = object_.at(key);
-    if (!v.is_number_integer()) Fail(Field(key), std::string("expected a whole number, got ") + v.type_name());
-    long long d = v.get<long long>();
-    if (d < lo || d > hi)
-      Fail(Field(key), "must be between " + std::to_string(lo) + " and " + std::to_string(hi) + " (got " +
-                           std::to_string(d) + ")");
-    out = static_cast<int>(d);
-  }
-
-  void Bool(const std::string& key, bool& out) {
-    if (!Has(key)) return;
-    const json& v = object_.at(key);
-    if (!v.is_boolean()) Fail(Field(key), std::string("expected true or false, got ") + v.type_name());
-    out = v.get<bool>();
-  }
-
-  void String(const std::string& key, std::string& out, bool required) {
-    if (!Has(key)) {
-      if (required) Fail(Field(key), "missing");
-      return;
-    }
-    const json& v = object_.at(key);
-    if (!v.is_string()) Fail(Field(key), std::string("expected a string, got ") + v.type_name());
-    out = v.get<std::string>();
-  }
-
-  void Choice(const std::string& key, std::string& out, std::initializer_list<const char*> choices, bool required) {
-    std::string value = out;
-    String(key, value, required);
-    std::string list;
-    for (const char* c : choices) {
-      if (value == c) {
-        out = value;
-        return;
-      }
-      list += std::string(list.empty() ? "" : ", ") + c;
-    }
-    Fail(Field(key), "must be one of " + list + " (got \"" + value + "\")");
-  }
-
-  void Color(const std::string& key, glm::vec4& out) {
-    if (!Has(key)) return;
-    const json& v = object_.at(key);
-    auto bad = [&] { Fail(Field(key), "expected \"#rrggbb\" or \"#rrggbbaa\""); };
-    if (!v.is_string()) bad();
-    std::string s = v.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') bad();
-    for (size_t i = 1; i < s.size(); ++i)
-      if (!std::isxdigit(static_cast<unsigned char>(s[i]))) bad();
-    auto channel = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.f; };
-    // sRGB to linear (glTF vertex colours are linear); alpha stays as written.
-    auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
-    out = {linear(channel(1)), linear(channel(3)), linear(channel(5)), s.size() == 9 ? channel(7) : out.w};
-  }
-
-  ObjectReader Child(const std::string& key, bool required) {
-    static const json kEmpty = json::object();
-    if (!Has(key)) {
-      if (required) Fail(Field(key), "missing");
-      return ObjectReader(kEmpty, file_, Field(key));
-    }
-    return ObjectReader(object_.at(key), file_, Field(key));
-  }
-
-  /// Every key of the object must have been asked for.
-  void Finish() const {
-    for (auto it = object_.begin(); it != object_.end(); ++it) {
-      if (known_.count(it.key())) continue;
-      std::string best;
-      size_t bestDistance = 3;
-      for (const std::string& k : known_) {
-        size_t d = EditDistance(it.key(), k);
-        if (d < bestDistance) bestDistance = d, best = k;
-      }
-      Fail(Field(it.key()), "unknown field" + (best.empty() ? std::string() : " (did you mean \"" + best + "\"?)"));
-    }
-  }
-
- private:
-  const json& object_;
-  std::string file_;
-  std::string path_;
-  std::set<std::string> known_;
-};
+using detail::Number;
 
 void ReadLamp(ObjectReader r, LampBox& lamp) {
   r.Float("width", lamp.width, 0.03, 1.2, true);
@@ -198,6 +58,8 @@ CarDescription CarDescription::Parse(const std::string& text, const std::filesys
   d.file = file;
   d.name = file.stem().string();
   ObjectReader r(root, f, "");
+  std::string kind = "car";
+  r.Choice("kind", kind, {"car"}, false);
   r.String("name", d.name, false);
   r.Float("mass", d.mass, 100, 20000, true);
   r.Float("weightFront", d.weightFront, 0.2, 0.8, false);

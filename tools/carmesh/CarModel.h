@@ -8,6 +8,7 @@
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
 
 #include "carmesh/MeshData.h"
 
@@ -36,6 +37,7 @@ struct MeshEntry {
 
 struct CarModel {
   std::string name;
+  std::string kind = "car";  ///< car, bike or trailer (the folder of the files and the rig that reads them)
   std::vector<MeshEntry> meshes;  ///< "Body" first
   std::map<std::string, glm::vec4> materials;  ///< material name → linear RGBA
   std::map<std::string, glm::vec3> wheelCenters;  ///< FL, FR, RL, RR
@@ -46,6 +48,8 @@ struct CarModel {
   glm::vec3 centerOfMass{0.f};
   float mass = 0;
   Box3 bounds;                  ///< body, parts, bumpers and wheels in car space
+  /// What a bike or trailer adds to its layout file (steering axis, swing-arm, hitch...), written as is.
+  nlohmann::ordered_json extra = nlohmann::ordered_json::object();
 
   const MeshEntry* Find(const std::string& name) const {
     for (const MeshEntry& m : meshes)

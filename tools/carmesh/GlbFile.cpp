@@ -218,12 +218,15 @@ void GlbFile::Write(const CarModel& car, const std::filesystem::path& file) {
     int parent = underParent ? nodeOf[e.parent] : root;
     if (parent >= 0) m.nodes[static_cast<size_t>(parent)].children.push_back(n);
   }
-  if (meshIndex.count("Wheel"))
-    for (const auto& [where, centre] : car.wheelCenters) {
-      bool left = where.back() == 'L';
-      int n = addNode("Wheel_" + where, meshIndex["Wheel"], centre, left ? glm::vec4(0, 1, 0, 0) : glm::vec4(0, 0, 0, 1));
-      if (root >= 0) m.nodes[static_cast<size_t>(root)].children.push_back(n);
-    }
+  for (const auto& [where, centre] : car.wheelCenters) {
+    // A wheel with a mesh of its own ("Wheel_F" of a bike) uses it; the others share "Wheel".
+    auto mesh = meshIndex.find("Wheel_" + where);
+    if (mesh == meshIndex.end()) mesh = meshIndex.find("Wheel");
+    if (mesh == meshIndex.end()) continue;
+    bool left = where.back() == 'L';
+    int n = addNode("Wheel_" + where, mesh->second, centre, left ? glm::vec4(0, 1, 0, 0) : glm::vec4(0, 0, 0, 1));
+    if (root >= 0) m.nodes[static_cast<size_t>(root)].children.push_back(n);
+  }
   tinygltf::Scene scene;
   scene.name = car.name;
   if (root >= 0) scene.nodes.push_back(root);

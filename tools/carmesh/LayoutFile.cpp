@@ -17,6 +17,7 @@ ordered_json Color(const glm::vec4& c) { return ordered_json::array({Round(c.x),
 ordered_json LayoutFile::ToJson(const CarModel& car, const std::string& meshPath) {
   ordered_json j;
   j["name"] = car.name;
+  j["kind"] = car.kind;
   j["mesh"] = meshPath;
   j["units"] = "metres; car space x right, y up, z forward, origin on the ground at the car's centre";
   j["mass"] = Round(car.mass);
@@ -27,12 +28,19 @@ ordered_json LayoutFile::ToJson(const CarModel& car, const std::string& meshPath
   wheels["mesh"] = "Wheel";
   wheels["radius"] = Round(car.wheelRadius);
   wheels["width"] = Round(car.wheelWidth);
-  ordered_json centres;
-  for (const char* w : {"FL", "FR", "RL", "RR"}) centres[w] = Vec(car.wheelCenters.at(w));
+  ordered_json centres, wheelMeshes;
+  for (const auto& [where, centre] : car.wheelCenters) {
+    centres[where] = Vec(centre);
+    // A wheel with a mesh of its own ("Wheel_F") uses it; the others share "Wheel".
+    wheelMeshes[where] = car.Find("Wheel_" + where) ? "Wheel_" + where : "Wheel";
+  }
   wheels["centers"] = centres;
+  wheels["meshes"] = wheelMeshes;
   j["wheels"] = wheels;
   j["firstPersonAnchor"] = Vec(car.firstPersonAnchor);
-  j["steeringWheel"] = {{"mesh", "SteeringWheel"}, {"pivot", Vec(car.steeringWheelPivot)}, {"tiltX", Round(car.steeringWheelTilt)}};
+  if (car.Find("SteeringWheel"))
+    j["steeringWheel"] = {{"mesh", "SteeringWheel"}, {"pivot", Vec(car.steeringWheelPivot)}, {"tiltX", Round(car.steeringWheelTilt)}};
+  for (auto it = car.extra.begin(); it != car.extra.end(); ++it) j[it.key()] = it.value();
 
   ordered_json materials;
   for (const auto& [name, c] : car.materials) materials[name] = Color(c);

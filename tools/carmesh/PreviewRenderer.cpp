@@ -61,6 +61,9 @@ std::vector<Tri> Assemble(const CarModel& car, const PreviewOptions& opt) {
     if (opt.hideParts && (e.kind == "part" || (e.kind == "glass" && !e.parent.empty()))) continue;
     if (e.kind == "wheel") {
       for (const auto& [where, c] : car.wheelCenters) {
+        // "Wheel_F" goes to its own wheel; "Wheel" to every wheel without a mesh of its own.
+        bool own = e.mesh.name == "Wheel_" + where;
+        if (!own && (e.mesh.name != "Wheel" || car.Find("Wheel_" + where))) continue;
         glm::mat3 rot = where.back() == 'L' ? glm::mat3(glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, -1)) : glm::mat3(1.f);
         add(e, rot, c);
       }

@@ -1,5 +1,6 @@
 #include "carmesh/Shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -169,6 +170,50 @@ void AddSweep(MeshData& mesh, const std::string& material, const std::vector<glm
   caps.ComputeNormals();
   mesh.Append(piece);
   mesh.Append(caps);
+}
+
+void AddTube(MeshData& mesh, const std::string& material, const std::vector<glm::vec3>& path, float radius, int sides,
+             const std::vector<float>& radii) {
+  const size_t n = path.size();
+  if (n < 2) return;
+  std::vector<glm::vec3> side(n), up(n);
+  glm::vec3 t0 = glm::normalize(path[1] - path[0]);
+  glm::vec3 ref = std::abs(t0.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+  glm::vec3 u = glm::normalize(ref - t0 * glm::dot(ref, t0));
+  for (size_t i = 0; i < n; ++i) {
+    glm::vec3 a = i > 0 ? path[i] - path[i - 1] : path[1] - path[0];
+    glm::vec3 b = i + 1 < n ? path[i + 1] - path[i] : a;
+    glm::vec3 t = glm::normalize(glm::normalize(a) + glm::normalize(b));
+    u = glm::normalize(u - t * glm::dot(u, t));  // parallel transport: no twist
+    up[i] = u;
+    side[i] = glm::cross(u, t);
+  }
+  std::vector<glm::vec2> circle;
+  for (int k = 0; k < sides; ++k) {
+    float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(sides);
+    circle.push_back({std::cos(a), std::sin(a)});
+  }
+  AddSweep(mesh, material, path, side, up, circle, [&](size_t i) {
+    float r = radii.size() == n ? radii[i] : radius;
+    return glm::vec2(r, r);
+  });
+}
+
+void AddEllipsoid(MeshData& mesh, const std::string& material, const glm::vec3& center, const glm::vec3& radii,
+                  const glm::mat3& rotation, int segments) {
+  MeshData piece;
+  const int rings = std::max(4, segments / 2);
+  std::vector<glm::vec2> profile;  // a unit sphere's outline in (x, r), counter-clockwise from +x
+  for (int i = 0; i <= rings; ++i) {
+    float a = kPi * static_cast<float>(i) / static_cast<float>(rings);
+    profile.push_back({std::cos(a), std::sin(a)});
+  }
+  AddRevolved(piece, material, profile, segments, false);
+  for (size_t i = 0; i < piece.positions.size(); ++i) {
+    piece.positions[i] = center + rotation * (piece.positions[i] * radii);
+    piece.normals[i] = glm::normalize(rotation * (piece.normals[i] / radii));
+  }
+  mesh.Append(piece);
 }
 
 MeshData Thicken(const MeshData& skin, float thickness, const std::string& innerMaterial,

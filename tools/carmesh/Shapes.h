@@ -40,6 +40,15 @@ void AddSweep(MeshData& mesh, const std::string& material, const std::vector<glm
               const std::vector<glm::vec3>& side, const std::vector<glm::vec3>& up,
               const std::vector<glm::vec2>& outline, const std::function<glm::vec2(size_t)>& scale);
 
+/// Round tube of `radius` along a polyline (at least two points), `sides` around, capped. The frames
+/// are carried along the path without twist; `radii`, when given, sets the radius at each point.
+void AddTube(MeshData& mesh, const std::string& material, const std::vector<glm::vec3>& path, float radius, int sides,
+             const std::vector<float>& radii = {});
+
+/// Ellipsoid with semi-axes `radii` along the axes of `rotation`, centred at `center`.
+void AddEllipsoid(MeshData& mesh, const std::string& material, const glm::vec3& center, const glm::vec3& radii,
+                  const glm::mat3& rotation = glm::mat3(1.f), int segments = 16);
+
 /// Turns an open surface patch (outer skin, normals set) into a solid panel: an inner skin `thickness`
 /// behind it (material `innerMaterial`, facing the other way) and a rim along its open border
 /// (material `rimMaterial`). The three surfaces keep separate normals (hard edges).

@@ -96,6 +96,24 @@ json BuildBody(const Rig& r) {
                       {"position", json::array({0, radius + 0.25, engineZ})},
                       {"components", json::array({{{"type", "DamageableObject"}, {"Health", 100}}})}});
 
+  // The tow ball under the rear bumper, with the small trigger that finds trailer couplers (layer
+  // TrailerConnector meets only itself).
+  const double tail = bounds.at("min").at(2).get<double>();
+  children.push_back({{"name", "Hitch"},
+                      {"layer", "TrailerConnector"},
+                      {"position", json::array({0, 0.45, tail - 0.1})},
+                      {"components", json::array({{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.1}}})},
+                      {"children", json::array({{{"name", "TowBall"},
+                                                 {"components", json::array({{{"type", "MeshFilter"},
+                                                                             {"mesh", {{"primitive", "sphere"}, {"radius", 0.025}}}},
+                                                                            {{"type", "MeshRenderer"}, {"materials", json::array({"materials/car/chrome.json"})}}})}},
+                                                {{"name", "Neck"},
+                                                 {"position", json::array({0, -0.05, 0.07})},
+                                                 {"rotation", json::array({-35, 0, 0})},
+                                                 {"components", json::array({{{"type", "MeshFilter"},
+                                                                             {"mesh", {{"primitive", "box"}, {"size", json::array({0.035, 0.035, 0.16})}}}},
+                                                                            {{"type", "MeshRenderer"}, {"materials", json::array({"materials/car/trim.json"})}}})}}})}});
+
   json car = {{"name", root},
               {"layer", "Vehicle"},
               {"components",
@@ -110,7 +128,9 @@ json BuildBody(const Rig& r) {
                              {"COM", Ref(root + "/COM")},
                              {"FirstPersonCameraPos", Ref(root + "/Body/FirstPersonCamera")},
                              {"SteerWheel", Ref(root + "/Body/SteeringWheel")},
-                             {"EngineDamageableObject", Ref(root + "/Engine")}}})},
+                             {"EngineDamageableObject", Ref(root + "/Engine")},
+                             {"TrailerConnectorPosition", Ref(root + "/Hitch")},
+                             {"TrailerConnectorMask", json::array({"TrailerConnector"})}}})},
               {"children", children}};
 
   return car;

@@ -28,8 +28,15 @@ struct PartTuning {
 /// at 50 km/h sees up to ~2100 N (landing after the ramp), at 100 km/h 2000-4700 N; a bonnet loosened
 /// at 100 km/h 1700-5200 N. A hanging part weighs 60-230 N and sees a few times that on bumps.
 PartTuning TuningOf(const std::string& mesh) {
-  if (mesh.rfind("Bumper", 0) == 0) return {6.0, 2500.0};
+  auto starts = [&](const char* prefix) { return mesh.rfind(prefix, 0) == 0; };
+  if (starts("Bumper")) return {6.0, 2500.0};
   if (mesh == "Hood" || mesh == "Trunk") return {10.0, 1200.0};
+  // A bike's plastic panels and bags, a trailer's mudguards: light, on a few bolts.
+  if (starts("Fairing") || starts("SidePanel") || starts("TailCowl") || starts("Mudguard")) return {7.0, 900.0};
+  if (starts("Saddlebag") || starts("RearFender")) return {9.0, 1200.0};
+  // A trailer's drop sides and door, and the crate strapped on a flatbed.
+  if (starts("Side_") || mesh == "Door_Rear") return {12.0, 2500.0};
+  if (mesh == "Cargo") return {6.0, 1500.0};
   return {16.0, 3000.0};  // doors
 }
 
@@ -90,7 +97,7 @@ int PrimitiveIndex(const json& primitives, const std::string& material) {
 
 }  // namespace
 
-void AddDamage(const Rig& r, json& car) {
+void AddDamage(const Rig& r, json& car, const RigOptions& options) {
   json* body = FindChild(car, "Body");
   if (!body) Fail(r.where + ": the rig has no Body node");
 
@@ -108,8 +115,8 @@ void AddDamage(const Rig& r, json& car) {
   json ignoreColliders = json::array();
   for (const auto& part : r.Need(r.layout, "parts")) {
     std::string mesh = part.at("mesh").get<std::string>();
-    json* node = FindChild(*body, mesh);
-    if (!node) Fail(r.where + ": part \"" + mesh + "\" has no node below Body");
+    json* node = FindPath(car, r.NodePath(mesh));
+    if (!node) Fail(r.where + ": part \"" + mesh + "\" has no node at " + r.NodePath(mesh));
     json joints = json::array();
     for (const auto& j : part.at("joints")) joints.push_back(Joint(j));
     json points = json::array();
@@ -127,15 +134,14 @@ void AddDamage(const Rig& r, json& car) {
                                      {"UseLoseHealth", true},
                                      {"SetNewLayerAfterDetach", true},
                                      {"LayerAfterDetach", "Debris"}});
-    ignoreColliders.push_back(Ref(r.Path("Body/" + mesh)));
+    ignoreColliders.push_back(Ref(r.Path(r.NodePath(mesh))));
   }
 
   // Windows: breakable glass, on the body or on the part they move with.
   for (const auto& [name, m] : r.meshes) {
     if (m.at("kind").get<std::string>() != "glass") continue;
-    std::string path = m.at("parent").is_null() ? name : m.at("parent").get<std::string>() + "/" + name;
-    json* node = FindPath(*body, path);
-    if (!node) Fail(r.where + ": glass \"" + name + "\" has no node below Body");
+    json* node = FindPath(car, r.NodePath(name));
+    if (!node) Fail(r.where + ": glass \"" + name + "\" has no node at " + r.NodePath(name));
     // A hit of v m/s gives about 0.6·v × the distance weight: side glass breaks from a 50 km/h hit next
     // to it, the windscreen (bigger, laminated) takes a little more.
     bool windscreen = name == "Glass_Windscreen";
@@ -151,10 +157,13 @@ void AddDamage(const Rig& r, json& car) {
     for (auto& v : (*views)["children"])
       if (json* tyre = FindChild(v, "Tyre")) (*tyre)["layer"] = "Debris";
 
+  // The wheels spin: they are pushed as movable parts, not dented (nor what turns or swings with them).
+  json undented = json::array();
+  for (const std::string& path : options.undented)
+    if (FindPath(car, path)) undented.push_back(Ref(r.Path(path)));
   car["components"].push_back({{"type", "VehicleDamageController"},
                                {"IgnoreDeformColliders", ignoreColliders},
-                               // The wheels spin: they are pushed as movable parts, not dented.
-                               {"IgnoreFindInChildsMeshesAndColliders", json::array({Ref(r.Path("WheelViews"))})}});
+                               {"IgnoreFindInChildsMeshesAndColliders", undented}});
 }
 
 }  // namespace carrig

@@ -44,7 +44,7 @@ json ImpactRules() {
 
 }  // namespace
 
-void AddEffects(const Rig& r, json& car) {
+void AddEffects(const Rig& r, json& car, const RigOptions& options) {
   const json& L = r.layout;
   const std::string& root = r.root;
   const json& bounds = r.Need(L, "bounds");
@@ -62,20 +62,30 @@ void AddEffects(const Rig& r, json& car) {
     hoodY = pivot.at(1).get<double>();
     hoodZ = (pivot.at(2).get<double>() + maxZ) * 0.5;
   }
-  const json smokePos = json::array({0, hoodY - 0.08, hoodZ});
+  const json smokePos = options.smokeAt.is_array() ? options.smokeAt : json::array({0, hoodY - 0.08, hoodZ});
   const double pipeY = radius * 0.75, pipeZ = minZ + 0.05, pipeX = std::min(0.45, halfWidth - 0.35);
-  const json pipeR = json::array({pipeX, pipeY, pipeZ}), pipeL = json::array({-pipeX, pipeY, pipeZ});
-  const json rear = json::array({0, pipeY, pipeZ});
+  json pipeR = json::array({pipeX, pipeY, pipeZ}), pipeL = json::array({-pipeX, pipeY, pipeZ});
+  json rear = json::array({0, pipeY, pipeZ});
+  if (!options.exhausts.empty()) {
+    // An exhaust on one side only (a bike's): the other side's effects mirror it, and its template
+    // switches them off.
+    pipeR = options.exhausts[0];
+    pipeL = options.exhausts.size() > 1 ? options.exhausts[1]
+                                        : json::array({-pipeR[0].get<double>(), pipeR[1], pipeR[2]});
+    rear = pipeR;
+  }
 
   json fx = json::array();
   auto fxRef = [&](const std::string& name) { return Ref(root + "/Effects/" + name); };
   // ---- sounds ----
+  if (options.engine) {
   fx.push_back(Sound("EngineSound", enginePos,
                      {{"clip", "sounds/engine_hatchback.wav"}, {"loop", true}, {"playOnAwake", true}, {"volume", 0.8},
                       {"minDistance", 7}}));
   fx.push_back(Sound("TurboSound", enginePos, {{"clip", "sounds/turbo_whistle.wav"}, {"loop", true}, {"playOnAwake", true}, {"volume", 0}}));
   fx.push_back(Sound("BoostSound", rear, {{"clip", "sounds/boost_loop.wav"}, {"loop", true}, {"playOnAwake", false}, {"volume", 0.8}}));
   fx.push_back(Sound("ExhaustSound", rear, {{"playOnAwake", false}, {"volume", 1}, {"minDistance", 7}}));
+  }
   fx.push_back(Sound("TyreSound", json::array({0, 0.2, 0}), {{"loop", true}, {"playOnAwake", false}, {"volume", 0}}));
   fx.push_back(Sound("ScrapeSound", json::array({0, 0.5, 0}),
                      {{"clip", "sounds/scrape_loop.wav"}, {"loop", true}, {"playOnAwake", false}, {"volume", 0}}));
@@ -110,6 +120,7 @@ void AddEffects(const Rig& r, json& car) {
                        {"startColor", json::array({1.0, 0.6, 0.2, 1})}, {"shapeAngle", 25}, {"gravityModifier", 0.6},
                        {"maxParticles", 60}, {"material", "materials/Spark.json"}};
   for (const auto& [side, pos] : {std::pair{"R", pipeR}, std::pair{"L", pipeL}}) {
+    if (!options.engine) break;
     fx.push_back(Particles(std::string("Exhaust_") + side, pos, kBack, puff));
     fx.push_back(Particles(std::string("BackFireEmbers_") + side, pos, kBack, embers));
     json bang = flash;
@@ -155,9 +166,11 @@ void AddEffects(const Rig& r, json& car) {
                       {"startColor", colour}, {"shape", "Box"}, {"shapeBoxSize", json::array({0.6, 0.4, 0.05})},
                       {"gravityModifier", -0.04}, {"drag", 0.6}, {"maxParticles", 200}, {"material", "materials/Particle.json"}});
   };
-  fx.push_back(smoke("EngineSmoke75", 6, 2.0, 0.25, json::array({0.9, 0.9, 0.9, 0.22})));
-  fx.push_back(smoke("EngineSmoke50", 14, 3.0, 0.4, json::array({0.55, 0.55, 0.55, 0.4})));
-  fx.push_back(smoke("EngineSmoke25", 12, 3.5, 0.5, json::array({0.08, 0.08, 0.08, 0.42})));
+  if (options.engine) {
+    fx.push_back(smoke("EngineSmoke75", 6, 2.0, 0.25, json::array({0.9, 0.9, 0.9, 0.22})));
+    fx.push_back(smoke("EngineSmoke50", 14, 3.0, 0.4, json::array({0.55, 0.55, 0.55, 0.4})));
+    fx.push_back(smoke("EngineSmoke25", 12, 3.5, 0.5, json::array({0.08, 0.08, 0.08, 0.42})));
+  }
 
   json sfx = {{"type", "CarSFX"},
               {"WheelsEffectSourceRef", fxRef("TyreSound")},
@@ -199,6 +212,17 @@ void AddEffects(const Rig& r, json& car) {
               {"EngineHealth75Particles", fxRef("EngineSmoke75")},
               {"EngineHealth50Particles", fxRef("EngineSmoke50")},
               {"EngineHealth25Particles", fxRef("EngineSmoke25")}};
+  if (!options.engine) {
+    // The plain vehicle kinds: tyres, impacts and scrapes, and the collision particles and skid marks.
+    json plainSfx = {{"type", "VehicleSFX"}}, plainVfx = {{"type", "VehicleVFX"}};
+    for (const char* k : {"WheelsEffectSourceRef", "MinTimeBetweenCollisions", "DefaultMagnitudeDivider", "DefaultCollisionClip",
+                          "CollisionEvents", "FrictionEffectSourceRef", "PlayFrictionTime", "DefaultFrictionClip"})
+      plainSfx[k] = sfx[k];
+    for (const char* k : {"MinTimeBetweenCollisions", "DefaultCollisionParticles", "CollisionParticlesList", "TrailRef"})
+      plainVfx[k] = vfx[k];
+    sfx = plainSfx;
+    vfx = plainVfx;
+  }
   car["children"].push_back({{"name", "Effects"}, {"components", json::array({sfx, vfx})}, {"children", fx}});
 
   // ---- lamps ----
@@ -207,8 +231,8 @@ void AddEffects(const Rig& r, json& car) {
   for (const auto& lamp : r.Need(L, "lamps")) {
     std::string mesh = lamp.at("mesh").get<std::string>();
     std::string type = lamp.at("type").get<std::string>();
-    json* node = FindChild(*body, mesh);
-    if (!node) Fail(r.where + ": lamp \"" + mesh + "\" has no object under Body");
+    json* node = FindPath(car, r.NodePath(mesh));
+    if (!node) Fail(r.where + ": lamp \"" + mesh + "\" has no object at " + r.NodePath(mesh));
     bool rearLamp = lamp.at("position").at(2).get<double>() < 0;
     json light = {{"type", "LightObject"},
                   {"CarLightType", type},
@@ -218,7 +242,7 @@ void AddEffects(const Rig& r, json& car) {
                   {"GlassMaterialIndex", 0},
                   {"BrokenGlassMaterial", "materials/car/lamp_broken.json"},
                   {"DestroyClip", "sounds/glass_break.wav"},
-                  {"ShardsParticles", Ref(r.Path("Body/" + mesh + "/Shards"))}};
+                  {"ShardsParticles", Ref(r.Path(r.NodePath(mesh) + "/Shards"))}};
     json children = json::array();
     children.push_back(Particles("Shards", json::array({0, 0, 0}), json::array({0, 0, 0}),
                                  {{"playOnAwake", true}, {"duration", 1}, {"bursts", json::array({{{"time", 0}, {"count", 14}}})},
@@ -231,9 +255,13 @@ void AddEffects(const Rig& r, json& car) {
       for (auto it = fields.begin(); it != fields.end(); ++it) l[it.key()] = it.value();
       children.push_back({{"name", "Light"}, {"active", false}, {"position", position}, {"rotation", rotation},
                           {"components", json::array({l})}});
-      light["LightGO"] = Ref(r.Path("Body/" + mesh + "/Light"));
+      light["LightGO"] = Ref(r.Path(r.NodePath(mesh) + "/Light"));
     };
-    if (type == "Main") {
+    if (type == "Main" && !options.engine) {
+      // A trailer's "main" lamps are its tail and position lamps: they glow with the car's headlights
+      // and light nothing.
+      light["OnLightMaterial"] = rearLamp ? "materials/car/lamp_brake_on.json" : "materials/car/lamp_head.json";
+    } else if (type == "Main") {
       // Soft switch: the lens keeps its material and glows through the emission colour.
       light["IsSoftSwitch"] = true;
       light["OnLightMaterial"] = "materials/car/lamp_head.json";

@@ -43,6 +43,19 @@ const json& Rig::MeshOf(const std::string& name) const {
   return it->second;
 }
 
+std::string Rig::NodePath(const std::string& mesh) const {
+  auto it = nodePaths.find(mesh);
+  if (it != nodePaths.end()) return it->second;
+  auto m = meshes.find(mesh);
+  if (m != meshes.end() && m->second.contains("parent") && m->second.at("parent").is_string())
+    return "Body/" + m->second.at("parent").get<std::string>() + "/" + mesh;
+  return "Body/" + mesh;
+}
+
+json MeshOfLayout(const Rig& rig, const std::string& name, bool castShadows) {
+  return MeshComponents(rig.M(name), rig.MeshOf(name).at("primitives"), castShadows);
+}
+
 json* FindChild(json& node, const std::string& name) {
   if (!node.contains("children")) return nullptr;
   for (auto& c : node["children"])

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace carrig {
 
@@ -32,14 +33,37 @@ struct Rig {
   std::string M(const std::string& name) const { return mesh + "#" + name; }
   /// Path of an object below the root ("Body/Door_FL" gives "Hatchback/Body/Door_FL").
   std::string Path(const std::string& below) const { return root + "/" + below; }
+  /// Where a mesh's node sits below the root: its entry in `nodePaths`, else Body/[parent/]name.
+  std::string NodePath(const std::string& mesh) const;
+  std::map<std::string, std::string> nodePaths;  ///< set by rigs that place meshes elsewhere than under Body
 };
 
-/// The car's object tree: body, parts, glass, lamps, wheels, anchors and the engine part.
+/// What differs between the vehicles that share the damage and effects set-up.
+struct RigOptions {
+  /// Subtrees below the root that are not dented (wheels and whatever spins or steers with them).
+  std::vector<std::string> undented = {"WheelViews"};
+  /// A car or a bike: engine sounds, exhaust, back-fires, boost and smoke. Without it (a trailer) the
+  /// vehicle gets the plain vehicle sounds and particles: tyres, impacts, scrapes.
+  bool engine = true;
+  /// Tail-pipe outlets (vehicle space); empty: one each side at the tail, from the bounds.
+  std::vector<json> exhausts;
+  /// Where smoke from a damaged engine comes out; null: from under the bonnet.
+  json smokeAt;
+};
+
+/// The car's object tree: body, parts, glass, lamps, wheels, anchors, the tow ball and the engine part.
 json BuildBody(const Rig& rig);
+/// A bike's tree (tools/carrig/BikeRig.cpp): body, steering head with fork and front wheel, swing-arm with
+/// rear wheel, rider, wheels, lean points. Fills `options` with what its damage and effects need.
+json BuildBike(Rig& rig, RigOptions& options);
+/// A trailer's tree (tools/carrig/TrailerRig.cpp): body, coupler volume, drawbar, support leg, wheels.
+json BuildTrailer(Rig& rig, RigOptions& options);
 /// Deformation controller, detachable parts, breakable glass and the collision hull's own node.
-void AddDamage(const Rig& rig, json& car);
-/// The car's sounds, particles, skid marks and lamps (tools/carrig/Effects.cpp).
-void AddEffects(const Rig& rig, json& car);
+void AddDamage(const Rig& rig, json& car, const RigOptions& options = {});
+/// The vehicle's sounds, particles, skid marks and lamps (tools/carrig/Effects.cpp).
+void AddEffects(const Rig& rig, json& car, const RigOptions& options = {});
+/// Mesh renderer and filter of a mesh of the layout, by name.
+json MeshOfLayout(const Rig& rig, const std::string& name, bool castShadows = true);
 
 /// Finds a child object by name in a JSON object node (nullptr when missing).
 json* FindChild(json& node, const std::string& name);

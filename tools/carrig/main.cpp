@@ -1,4 +1,4 @@
-// carrig: turns a car's mesh layout (written by carmesh) into the car's body template: the object tree
+// carrig: turns a vehicle's mesh layout (written by carmesh) into its body template: the object tree
 // with its meshes, rigid body, collision hull, wheel colliders and wheels, the steering wheel, the
 // first-person anchor and the engine part. The car templates in assets/prefabs/cars/ instance it and
 // add the tuning (engine, gearbox, steering, tyres), so geometry and tuning each live in one place.
@@ -49,9 +49,16 @@ int main(int argc, char** argv) {
   rig.root = a.name;
   rig.mesh = rig.Need(L, "mesh").get<std::string>();
   for (const auto& m : rig.Need(L, "meshes")) rig.meshes[m.at("name").get<std::string>()] = m;
-  json car = BuildBody(rig);
-  AddDamage(rig, car);
-  AddEffects(rig, car);
+  // The layout's kind picks the tree; damage and effects are shared, with what differs in the options.
+  std::string kind = L.value("kind", "car");
+  RigOptions options;
+  json car;
+  if (kind == "bike") car = BuildBike(rig, options);
+  else if (kind == "trailer") car = BuildTrailer(rig, options);
+  else if (kind == "car") car = BuildBody(rig);
+  else Fail(a.layout + ": kind \"" + kind + "\" is not car, bike or trailer");
+  AddDamage(rig, car, options);
+  AddEffects(rig, car, options);
 
   json file = {{"objects", json::array({car})}};
   std::ofstream out(a.out);

@@ -297,11 +297,75 @@ EngineModel Muscle() {
   return e;
 }
 
+EngineModel SportBike() {
+  // Sports bike inline 4, 180° crank firing every 180° into a 4-2-1 header and a short can: the
+  // hatchback's even buzz, but at three times the revs, tighter pulses and a louder, raspier intake
+  // (the airbox sits under the tank, near the rider): a high shriek at speed.
+  EngineModel e;
+  e.name = "engine_sportbike";
+  e.description = "sports bike inline 4, high-revving shriek";
+  e.baseRpm = 6000;  // 200 Hz firing
+  e.cycles = 100;    // 2.0 s
+  e.fireAngles = EvenFiring(4);
+  e.pulseMs = 0.22;
+  e.edge = 0.6;
+  e.cylinderSpread = 0.02;
+  e.cycleJitter = 0.05;
+  e.pipeMs = {1.3, 1.3};
+  e.pipeFeedback = 0.5;
+  e.pipeDampHz = 7000;
+  e.body = {{620, 1.6, 4}, {1900, 2.2, 6}, {4200, 2.5, 4}, {150, 0.8, -8}};
+  e.rasp = 0.5;
+  e.raspHz = 3400;
+  e.raspQ = 1.0;
+  e.intake = 0.16;
+  e.intakeHz = 1400;
+  e.mech = 0.06;
+  e.drive = 2.4;
+  e.highPassHz = 90;
+  e.lowPassHz = 11000;
+  return e;
+}
+
+EngineModel VTwin() {
+  // Big 45° V-twin on a shared crankpin: the cylinders fire 315° and 405° apart, so the pulses come
+  // in uneven pairs (the "potato" lope) with a long gap; strong first and half orders, slash-cut pipes
+  // on one side, heavy flywheel hunting at idle.
+  EngineModel e;
+  e.name = "engine_vtwin";
+  e.description = "big 45-degree V-twin, lumpy lope";
+  e.baseRpm = 2100;  // 17.5 Hz cycle
+  e.cycles = 36;     // 2.06 s
+  e.fireAngles = {0, 315};
+  e.banks = {0, 1};
+  e.pulseMs = 1.5;
+  e.edge = 0.35;
+  e.cylinderSpread = 0.1;
+  e.cycleJitter = 0.22;
+  e.timingJitterMs = 0.2;
+  e.hunt = 0.18;
+  e.pipeMs = {5.8, 6.4};
+  e.pipeFeedback = 0.45;
+  e.pipeDampHz = 1800;
+  e.body = {{60, 0.9, 7}, {160, 1.3, 6}, {480, 2.0, 3}, {1600, 1.0, -6}};
+  e.rasp = 0.3;
+  e.raspHz = 1000;
+  e.raspQ = 0.8;
+  e.intake = 0.06;
+  e.intakeHz = 320;
+  e.mech = 0.08;
+  e.drive = 2.1;
+  e.highPassHz = 20;
+  e.lowPassHz = 3500;
+  e.bank1Gain = 0.9;
+  return e;
+}
+
 }  // namespace
 
 std::vector<Recipe> EngineRecipes() {
   std::vector<Recipe> r;
-  for (auto model : {Hatchback, Coupe, Pickup, Muscle}) {
+  for (auto model : {Hatchback, Coupe, Pickup, Muscle, SportBike, VTwin}) {
     EngineModel e = model();
     r.push_back({e.name, [model] { return MakeEngine(model()); }});
   }

@@ -21,7 +21,7 @@ namespace {
 
 // The names gameplay data refers to ("sounds/NAME.wav").
 const std::set<std::string> kExpected = {
-    "engine_hatchback", "engine_coupe", "engine_pickup", "engine_muscle",
+    "engine_hatchback", "engine_coupe", "engine_pickup", "engine_muscle", "engine_sportbike", "engine_vtwin",
     "turbo_whistle", "turbo_blowoff", "boost_loop", "backfire_1", "backfire_2", "backfire_3",
     "tyre_roll_asphalt", "tyre_roll_grass", "tyre_roll_dirt", "tyre_roll_gravel", "tyre_roll_sand",
     "tyre_skid_asphalt", "tyre_slip_grass", "tyre_slip_dirt", "tyre_slip_gravel", "tyre_slip_sand",
@@ -32,7 +32,8 @@ const std::set<std::string> kExpected = {
     "bomb", "pin", "pin_clink", "beam", "rock_hit", "gems",
 };
 const std::set<std::string> kLoops = {
-    "engine_hatchback", "engine_coupe", "engine_pickup", "engine_muscle", "turbo_whistle", "boost_loop",
+    "engine_hatchback", "engine_coupe", "engine_pickup", "engine_muscle", "engine_sportbike", "engine_vtwin",
+    "turbo_whistle", "boost_loop",
     "tyre_roll_asphalt", "tyre_roll_grass", "tyre_roll_dirt", "tyre_roll_gravel", "tyre_roll_sand",
     "tyre_skid_asphalt", "tyre_slip_grass", "tyre_slip_dirt", "tyre_slip_gravel", "tyre_slip_sand",
     "scrape_loop", "wind_loop", "music_loop",
@@ -98,7 +99,8 @@ TEST_F(SfxGenTest, LoopsJoinWithoutAStep) {
 
 TEST_F(SfxGenTest, EngineLoopsHoldWholeCyclesAtTheirBaseRpm) {
   const std::map<std::string, double> rpm = {
-      {"engine_hatchback", 3000}, {"engine_coupe", 2800}, {"engine_pickup", 2100}, {"engine_muscle", 1800}};
+      {"engine_hatchback", 3000}, {"engine_coupe", 2800}, {"engine_pickup", 2100}, {"engine_muscle", 1800},
+      {"engine_sportbike", 6000}, {"engine_vtwin", 2100}};
   for (const auto& s : *sounds_) {
     if (s.name.rfind("engine_", 0) != 0) continue;
     SCOPED_TRACE(s.name);
