@@ -27,6 +27,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/audio/AudioSystem.h"
+#include "control/RouteDriver.h"
 #include "core/DriveReport.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
   app.add_option("--drive", drive, "replay this JSON timeline of inputs through the player's input reader");
   app.add_option("--report", report, "write JSON telemetry of the player's car (every fixed step) to this file");
   app.add_flag("--realtime", realtime, "headless: hold each 1/60 s frame to real time (runs that wait on the network)");
+  std::string route;
+  app.add_option("--route", route, "drive the player's car along this JSON route of points (a closed-loop test driver)");
   app.add_flag("--mobile", mobile, "behave as the mobile platform (touch controls, mobile menus)");
   app.add_option("--data-dir", dataDir, "folder of the saved game (default: $CRUMPLE_DATA_DIR or ~/.local/share/crumple)");
   app.add_option("--seed", seed, "seed of the game's random source");
@@ -173,7 +176,7 @@ int main(int argc, char** argv) {
     headless = true;
     std::printf("crumple: no display found; running headless (offscreen rendering)\n");
   }
-  if (headless && frames < 0 && seconds < 0.f && drive.empty()) {
+  if (headless && frames < 0 && seconds < 0.f && drive.empty() && route.empty()) {
     frames = 300;
     std::printf("crumple: headless run of %d frames (set --frames or --seconds for another length)\n", frames);
   }
@@ -192,7 +195,7 @@ int main(int argc, char** argv) {
     std::printf("crumple: cannot open a window (%s); running headless (offscreen rendering)\n", error.c_str());
     headless = wo.headless = true;
     engine::Application::SetHeadless(true);
-    if (frames < 0 && seconds < 0.f && drive.empty()) frames = 300;
+    if (frames < 0 && seconds < 0.f && drive.empty() && route.empty()) frames = 300;
     window = engine::Window::Open(wo, error);
   }
   if (!window) {
@@ -239,6 +242,16 @@ int main(int argc, char** argv) {
       }
       script = &engine::InputScript::Install(runtime, std::move(loaded), *input);
       // A drive without an end event or a run length stops after ten minutes of game time.
+      if (frames < 0 && seconds < 0.f) seconds = 600.f;
+    }
+    kit::RouteDriver* routeDriver = nullptr;
+    if (!route.empty()) {
+      auto loaded = kit::RouteDriver::Load(route, *input, error);
+      if (!loaded) {
+        std::fprintf(stderr, "crumple: %s\n", error.c_str());
+        return 2;
+      }
+      routeDriver = &kit::RouteDriver::Install(runtime, std::move(loaded), *input);
       if (frames < 0 && seconds < 0.f) seconds = 600.f;
     }
     kit::DriveReport* telemetry = report.empty() ? nullptr : &kit::DriveReport::Install(runtime, report);
@@ -317,6 +330,7 @@ int main(int argc, char** argv) {
       }
       if (runtime.quitRequested()) break;
       if (script && script->finished()) break;
+      if (routeDriver && routeDriver->finished()) break;
       if (frames > 0 && runtime.time().frameCount >= static_cast<uint64_t>(frames)) break;
       if (seconds > 0.f && runtime.time().time >= static_cast<double>(seconds) - 1e-6) break;
       int target = engine::Application::targetFrameRate();

@@ -1,7 +1,9 @@
 #pragma once
 // Telemetry of a headless run (crumple --report FILE): one record per fixed step of the player's car
-// (time, position, speed, gear, engine and wheel speeds, slips, the ground under each wheel), a summary
-// (0-100 km/h, top speed, distance) and the state hash at the end, written as JSON when the run ends.
+// (time, position, speed, gear, engine and wheel speeds, slips, the ground under each wheel, how
+// upright it is; a bike's lean and crash; a hitched trailer's gap, joint limit, angle and uprightness), a
+// summary (0-100 km/h, top speed, distance, the least upright moment, a bike's largest lean and crashes,
+// the trailer's hitches) and the state hash at the end, written as JSON when the run ends.
 // Other subsystems add their own summary fields (damage per part...) with AddSummary, and fields of
 // their own beside the summary with AddSection.
 
@@ -47,6 +49,14 @@ class DriveReport : public engine::System {
   double distance_ = 0.0;
   engine::Vector3 lastPos_{0.f};
   bool havePos_ = false;
+  float minUp_ = 1.f;
+  float maxLean_ = -1.f;  ///< degrees; below 0 until a bike is driven
+  int crashes_ = 0;
+  bool wasInCrash_ = false;
+  std::string trailerName_;
+  int hitches_ = 0, hitchedSteps_ = 0;
+  bool wasHitched_ = false;
+  float maxHitchAngle_ = 0.f, trailerMinUp_ = 1.f;
 };
 
 }  // namespace kit

@@ -6,12 +6,46 @@
 #include <cmath>
 #include <cstdio>
 
+#include "damage/DetachableObject.h"
+#include "damage/VehicleDamageController.h"
+#include "effects/LightObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "vehicles/TwoWheelScene.h"
 
 namespace car_test {
 namespace {
+
+/// What a crash did to a vehicle: the deepest dent (m) against the shapes taken before, and how many
+/// parts hang loose or came off.
+struct Harm {
+  float dent = 0.f;
+  int loose = 0, lost = 0;
+};
+std::vector<std::vector<engine::Vector3>> Shapes(const kit::VehicleDamageController& d) {
+  std::vector<std::vector<engine::Vector3>> out;
+  for (const auto& m : d.DamageableMeshes) out.push_back(m.Verts);
+  return out;
+}
+Harm HarmOf(const kit::VehicleDamageController& d, const std::vector<std::vector<engine::Vector3>>& before) {
+  Harm h;
+  for (size_t i = 0; i < d.DamageableMeshes.size() && i < before.size(); ++i)
+    for (size_t k = 0; k < before[i].size() && k < d.DamageableMeshes[i].Verts.size(); ++k)
+      h.dent = std::max(h.dent, engine::Vec3::Distance(before[i][k], d.DamageableMeshes[i].Verts[k]));
+  for (const auto& p : d.DetachableObjects)
+    if (p) {
+      if (p->IsDetached()) ++h.lost;
+      else if (p->IsLoose()) ++h.loose;
+    }
+  return h;
+}
+/// A concrete wall across the track, its near face at z.
+void Wall(float z) {
+  auto* wall = engine::GameObject::Create("Wall");
+  wall->transform().setPosition({0, 1.5f, z + 0.5f});
+  wall->AddComponent<engine::BoxCollider>()->setSize({12, 3, 1});
+}
 
 class BikeTemplateTest : public TwoWheelTest, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -61,6 +95,34 @@ TEST_P(BikeTemplateTest, StandsRidesStraightAndLeansIntoTurnsByItsCurve) {
     EXPECT_GT(engine::Mathf::DeltaAngle(yaw0, bike->transform().eulerAngles().y) * steer, 20.f);
     EXPECT_FALSE(bike->InCrash());
   }
+}
+
+TEST_P(BikeTemplateTest, AWallAtFiftyDentsItKnocksPartsLooseAndCrashesIt) {
+  Floor();
+  Wall(40.f);
+  auto* bike = SpawnBike({0, 0.05f, 0}, GetParam());
+  ASSERT_NE(bike, nullptr);
+  Run(1.5f);
+  auto* damage = bike->GetComponent<kit::VehicleDamageController>();
+  ASSERT_NE(damage, nullptr);
+  auto before = Shapes(*damage);
+  driver->throttle = 1.f;
+  float hitKmh = 0.f;
+  for (int i = 0; i < 60 * 8 && bike->transform().position().z < 37.f; ++i) {
+    Step(1.f / 60.f);
+    if (bike->CurrentSpeed() * 3.6f > 50.f) driver->throttle = 0.f;
+    hitKmh = bike->CurrentSpeed() * 3.6f;
+  }
+  Run(2.f);
+  Harm h = HarmOf(*damage, before);
+  int lampsBroken = 0;
+  for (auto* lamp : bike->GetComponentsInChildren<kit::LightObject>(true)) lampsBroken += lamp->IsDead() ? 1 : 0;
+  std::printf("%s into a wall at %.0f km/h: dent %.2f m, %d loose, %d lost, %d lamps broken\n", GetParam(), hitKmh, h.dent,
+              h.loose, h.lost, lampsBroken);
+  EXPECT_GT(hitKmh, 40.f);
+  EXPECT_TRUE(bike->InCrash()) << "a hit that hard is a crash";
+  EXPECT_GT(h.dent, 0.03f) << "the body dents";
+  EXPECT_GE(h.loose + h.lost, 1) << "parts come loose";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bikes, BikeTemplateTest, ::testing::Values("bikes/street", "bikes/cruiser"),
@@ -114,6 +176,32 @@ TEST_P(TrailerTemplateTest, StandsHitchesFollowsAndStopsWithTheCar) {
   EXPECT_EQ(car->ConnectedTrailer(), trailer) << "still hitched";
   EXPECT_LT(engine::Vec3::Distance(car->TrailerConnectorPosition->position(), trailer->TrailerConnectorPosition->position()), 0.05f);
   EXPECT_LT(engine::Vec3::Angle(trailer->transform().up(), engine::Vec3::up), 10.f) << "it did not tip";
+}
+
+TEST_P(TrailerTemplateTest, ACarIntoItsBackAtFiftyDentsItAndKnocksPartsLoose) {
+  Floor();
+  std::string error;
+  engine::GameObject* tmpl = assets->Template(GetParam(), error);
+  ASSERT_NE(tmpl, nullptr) << error;
+  auto* trailer = engine::Instantiate(*tmpl, {0, 0.05f, 40.f}, engine::Quat::identity)->GetComponent<kit::TrailerController>();
+  auto* car = SpawnCar("cars/hatchback");
+  Run(1.5f);
+  auto* damage = trailer->GetComponent<kit::VehicleDamageController>();
+  ASSERT_NE(damage, nullptr);
+  auto before = Shapes(*damage);
+  driver->throttle = 1.f;
+  float hitKmh = 0.f;
+  for (int i = 0; i < 60 * 10 && damage->ProcessedCollisions == 0; ++i) {
+    Step(1.f / 60.f);
+    if (car->CurrentSpeed() * 3.6f > 50.f) driver->throttle = 0.f;
+    hitKmh = car->CurrentSpeed() * 3.6f;
+  }
+  Run(2.f);
+  Harm h = HarmOf(*damage, before);
+  std::printf("%s hit at %.0f km/h: dent %.2f m, %d loose, %d lost\n", GetParam(), hitKmh, h.dent, h.loose, h.lost);
+  EXPECT_GT(hitKmh, 40.f);
+  EXPECT_GT(h.dent, 0.03f) << "the body dents";
+  EXPECT_GE(h.loose + h.lost, 1) << "parts come loose";
 }
 
 INSTANTIATE_TEST_SUITE_P(Trailers, TrailerTemplateTest, ::testing::Values("trailers/box", "trailers/flatbed"),

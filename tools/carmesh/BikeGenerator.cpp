@@ -90,6 +90,7 @@ class Builder {
   MeshData Exhaust();
   MeshData Handlebar();
   MeshData Fork();
+  MeshData Mudguard() const;
   MeshData SwingArm();
   MeshData WheelMesh(bool front);
   MeshData Rider();
@@ -372,7 +373,13 @@ MeshData Builder::Fork() {
     }
   }
   DiscX(m, "chrome", axleF_, 0.014f, forkX_ + 0.02f, 10);
-  // Mudguard: a band over the tyre.
+  if (Sport()) m.Append(Mudguard());
+  return m;
+}
+
+// A band over the front tyre: part of the fork on a sports bike, a deep fender of its own on a cruiser.
+MeshData Builder::Mudguard() const {
+  MeshData m;
   const float r = R_ + (Sport() ? 0.03f : 0.045f);
   const float from = Sport() ? -55.f : -95.f, to = Sport() ? 40.f : 65.f;  // degrees from the top, forward positive
   std::vector<glm::vec3> path;
@@ -537,8 +544,10 @@ CarModel Builder::Build() {
     MeshEntry* e = entry(std::move(mesh), name, "part", pivot);
     e->mass = mass;
     e->joints = std::move(joints);
-    e->checkPoints = {b.center() - pivot, glm::vec3(b.min.x, b.center().y, b.center().z) - pivot,
-                      glm::vec3(b.max.x, b.center().y, b.center().z) - pivot, glm::vec3(b.center().x, b.center().y, b.max.z) - pivot};
+    glm::vec3 c = b.center();
+    e->checkPoints = {c - pivot, glm::vec3(b.min.x, c.y, c.z) - pivot, glm::vec3(b.max.x, c.y, c.z) - pivot,
+                      glm::vec3(c.x, c.y, b.max.z) - pivot, glm::vec3(c.x, c.y, b.min.z) - pivot, glm::vec3(c.x, b.min.y, c.z) - pivot,
+                      glm::vec3(b.min.x, b.min.y, c.z) - pivot, glm::vec3(b.max.x, b.min.y, c.z) - pivot};
     return e;
   };
   auto lamp = [&](const std::string& name, const std::string& type, const std::string& material, const glm::vec3& at,
@@ -639,6 +648,9 @@ CarModel Builder::Build() {
     part(std::move(fender), "RearFender", fpivot, 4.f, {{{0, 0, 0}, {-1, 0, 0}, 0, 45}});
     glm::vec3 tailLamp = path[9] + glm::normalize(path[9] - axleR_) * 0.02f;
     lamp("Lamp_Brake", "Brake", "lamp_brake", tailLamp, {0.045f, 0.025f, 0.02f}, "RearFender");
+    // The deep front fender rides on the fork; it hangs from its rear mount once loose.
+    glm::vec3 fenderMount = axleF_ + glm::vec3(0, R_ + 0.05f, 0);
+    part(Mudguard(), "Fender_F", fenderMount, 3.f, {{{0, 0, 0}, {-1, 0, 0}, 0, 60}})->parent = "Fork";
     lamp("Lamp_Head", "Main", "lamp_head", headlamp_ + glm::vec3(0, 0, 0.045f), {0.095f, 0.095f, 0.03f}, "Handlebar");
     for (float s : {-1.f, 1.f})
       lamp(s < 0 ? "Lamp_Indicator_FL" : "Lamp_Indicator_FR", s < 0 ? "TurnLeft" : "TurnRight", "lamp_indicator",

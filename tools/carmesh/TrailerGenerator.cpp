@@ -193,7 +193,9 @@ CarModel Builder::Build() {
     e->joints = std::move(joints);
     glm::vec3 c = b.center();
     e->checkPoints = {c - pivot, glm::vec3(b.min.x, c.y, c.z) - pivot, glm::vec3(b.max.x, c.y, c.z) - pivot,
-                      glm::vec3(c.x, c.y, b.min.z) - pivot, glm::vec3(c.x, c.y, b.max.z) - pivot};
+                      glm::vec3(c.x, c.y, b.min.z) - pivot, glm::vec3(c.x, c.y, b.max.z) - pivot,
+                      glm::vec3(c.x, b.min.y, c.z) - pivot, glm::vec3(b.min.x, b.min.y, c.z) - pivot,
+                      glm::vec3(b.max.x, b.min.y, c.z) - pivot};
     return e;
   };
   auto lamp = [&](const std::string& name, const std::string& type, const std::string& material, const glm::vec3& at,

@@ -44,7 +44,7 @@ json BuildBike(Rig& r, RigOptions& options) {
   // Body with its panels, screen and lamps at their pivots (a mesh under a panel moves with it).
   json body = {{"name", "Body"}, {"components", MeshOfLayout(r, "Body")}, {"children", json::array()}};
   std::map<std::string, json> nodes;
-  json handlebarLamps = json::array();
+  json handlebarLamps = json::array(), forkParts = json::array();
   for (const auto& [name, m] : r.meshes) {
     std::string kind = m.at("kind").get<std::string>();
     if (kind != "part" && kind != "glass" && kind != "lamp") continue;
@@ -55,10 +55,12 @@ json BuildBike(Rig& r, RigOptions& options) {
   for (const auto& [name, m] : r.meshes) {
     if (m.at("parent").is_null()) continue;
     std::string parent = m.at("parent").get<std::string>();
-    if (parent == "Handlebar") {
-      handlebarLamps.push_back({{"name", name}, {"position", Sub(m.at("pivot"), steering)},
-                                {"components", MeshOfLayout(r, name, false)}});
-      r.nodePaths[name] = "Steering/HandlebarMesh/" + name;
+    if (parent == "Handlebar" || parent == "Fork") {
+      // Under the steering head's mesh nodes, which are in bike axes again.
+      (parent == "Handlebar" ? handlebarLamps : forkParts)
+          .push_back({{"name", name}, {"position", Sub(m.at("pivot"), steering)},
+                      {"components", MeshOfLayout(r, name, m.at("kind") == "part")}});
+      r.nodePaths[name] = parent == "Handlebar" ? "Steering/HandlebarMesh/" + name : "Steering/FrontFork/ForkMesh/" + name;
       continue;
     }
     auto it = nodes.find(parent);
@@ -80,7 +82,8 @@ json BuildBike(Rig& r, RigOptions& options) {
   };
   const json untilt = json::array({rake, 0, 0});
   json fork = {{"name", "FrontFork"},
-               {"children", json::array({{{"name", "ForkMesh"}, {"rotation", untilt}, {"components", MeshOfLayout(r, "Fork")}},
+               {"children", json::array({{{"name", "ForkMesh"}, {"rotation", untilt}, {"components", MeshOfLayout(r, "Fork")},
+                                          {"children", forkParts}},
                                          wheelView("F", TiltX(Sub(frontAxle, steering), rake))})}};
   json bars = {{"name", "HandlebarMesh"}, {"rotation", untilt}, {"components", MeshOfLayout(r, "Handlebar")},
                {"children", handlebarLamps}};
@@ -116,13 +119,28 @@ json BuildBike(Rig& r, RigOptions& options) {
                                        wheel})}});
   }
   children.push_back({{"name", "Wheels"}, {"children", colliders}});
+  // The wheels' own solid shape for what they run into (a wheel collider is only a ray): a box round
+  // the upper part of each tyre, clear of the road at full compression.
+  json guards = json::array();
+  for (const char* id : {"F", "R"}) {
+    bool front = id[0] == 'F';
+    double width = r.Need(bike, front ? "frontWidth" : "rearWidth").get<double>();
+    guards.push_back({{"name", std::string("Guard_") + id},
+                      {"layer", "Vehicle"},
+                      {"position", front ? frontAxle : rearAxle},
+                      {"components", json::array({{{"type", "BoxCollider"},
+                                                   {"center", json::array({0, 0.07, front ? 0.04 : -0.04})},
+                                                   {"size", json::array({width, 2 * radius - 0.14, 2 * radius})}}})}});
+  }
+  children.push_back({{"name", "WheelGuards"}, {"children", guards}});
 
   // The engine, a damageable part between the wheels.
   json engine = Vec3(0, 0.42, (At(steering, 2) + At(pivot, 2)) / 2);
   children.push_back({{"name", "Engine"}, {"position", engine},
                       {"components", json::array({{{"type", "DamageableObject"}, {"Health", 100}}})}});
 
-  options.undented = {"Steering", "SwingArmPivot", "Rider"};
+  // The wheels spin and the rider is no panel; the fork, bars and swing-arm dent like the body.
+  options.undented = {"Steering/FrontFork/WheelView_F", "SwingArmPivot/SwingArm/WheelView_R", "Rider"};
   options.exhausts = {Vec(r.Need(bike, "exhaust"))};
   options.smokeAt = Vec3(0, 0.75, At(engine, 2));
 

@@ -35,7 +35,7 @@ PartTuning TuningOf(const std::string& mesh) {
   if (starts("Fairing") || starts("SidePanel") || starts("TailCowl") || starts("Mudguard")) return {7.0, 900.0};
   if (starts("Saddlebag") || starts("RearFender")) return {9.0, 1200.0};
   // A trailer's drop sides and door, and the crate strapped on a flatbed.
-  if (starts("Side_") || mesh == "Door_Rear") return {12.0, 2500.0};
+  if (starts("Side_") || mesh == "Door_Rear") return {5.0, 2500.0};
   if (mesh == "Cargo") return {6.0, 1500.0};
   return {16.0, 3000.0};  // doors
 }
