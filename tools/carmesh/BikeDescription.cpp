@@ -1,28 +1,14 @@
 #include "carmesh/BikeDescription.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "carmesh/ObjectReader.h"
 
 namespace carmesh {
 
-BikeDescription BikeDescription::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DescriptionError(file.string(), "", "cannot open the file");
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file);
-}
+BikeDescription BikeDescription::Load(const std::filesystem::path& file) { return Parse(ReadDescriptionText(file), file); }
 
 BikeDescription BikeDescription::Parse(const std::string& text, const std::filesystem::path& file) {
   const std::string f = file.string();
-  nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw DescriptionError(f, "", std::string("not valid JSON: ") + e.what());
-  }
+  nlohmann::json root = ReadDescriptionJson(text, f);
   BikeDescription d;
   d.file = file;
   d.name = file.stem().string();

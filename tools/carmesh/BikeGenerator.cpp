@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "carmesh/ModelParts.h"
 #include "carmesh/Shapes.h"
 
 namespace carmesh {
@@ -526,39 +527,15 @@ CarModel Builder::Build() {
   model.name = d_.name;
   model.kind = "bike";
   model.mass = d_.mass;
-  model.meshes.reserve(32);
-  auto entry = [&](MeshData mesh, const std::string& name, const std::string& kind, const glm::vec3& pivot,
-                   const std::string& parent = "") {
-    MeshEntry e;
-    e.kind = kind;
-    e.pivot = pivot;
-    e.parent = parent;
-    e.mesh = std::move(mesh);
-    e.mesh.name = name;
-    e.mesh.Translate(-pivot);
-    model.meshes.push_back(std::move(e));
-    return &model.meshes.back();
-  };
-  auto part = [&](MeshData mesh, const std::string& name, const glm::vec3& pivot, float mass, std::vector<Joint> joints) {
-    Box3 b = mesh.Bounds();
-    MeshEntry* e = entry(std::move(mesh), name, "part", pivot);
-    e->mass = mass;
-    e->joints = std::move(joints);
-    glm::vec3 c = b.center();
-    e->checkPoints = {c - pivot, glm::vec3(b.min.x, c.y, c.z) - pivot, glm::vec3(b.max.x, c.y, c.z) - pivot,
-                      glm::vec3(c.x, c.y, b.max.z) - pivot, glm::vec3(c.x, c.y, b.min.z) - pivot, glm::vec3(c.x, b.min.y, c.z) - pivot,
-                      glm::vec3(b.min.x, b.min.y, c.z) - pivot, glm::vec3(b.max.x, b.min.y, c.z) - pivot};
-    return e;
-  };
+  ModelParts parts(model);
   auto lamp = [&](const std::string& name, const std::string& type, const std::string& material, const glm::vec3& at,
                   const glm::vec3& radii, const std::string& parent = "") {
     MeshData lens;
     AddEllipsoid(lens, material, at, radii, glm::mat3(1.f), 16);
-    MeshEntry* e = entry(std::move(lens), name, "lamp", at, parent);
-    e->lightType = type;
+    parts.Lamp(std::move(lens), name, type, at, parent);
   };
 
-  entry(Body(), "Body", "body", glm::vec3(0.f));
+  parts.Add(Body(), "Body", "body", glm::vec3(0.f));
 
   // Detachable panels.
   if (Sport()) {
@@ -576,7 +553,7 @@ CarModel Builder::Build() {
                                     {0.1f, 0.15f},  {0.2f, 0.09f},  {0.25f, -0.05f}, {0.24f, -0.22f}};
     SweepZ(fairing, "paint", path, Band(shell, 0.012f), scale);
     glm::vec3 pivot(0, top_.y, zb);
-    part(std::move(fairing), "Fairing", pivot, 4.f, {{{0, 0, 0}, {1, 0, 0}, 0, 75}, {{-0.2f, -0.1f, 0}, {0, 1, 0}, 0, 80}});
+    parts.Part(std::move(fairing), "Fairing", pivot, 4.f, {{{0, 0, 0}, {1, 0, 0}, 0, 75}, {{-0.2f, -0.1f, 0}, {0, 1, 0}, 0, 80}});
     MeshData screen;
     std::vector<glm::vec3> sp;
     std::vector<glm::vec2> ss;
@@ -588,7 +565,7 @@ CarModel Builder::Build() {
     std::vector<glm::vec3> side(sp.size(), glm::vec3(1, 0, 0)), up(sp.size(), glm::normalize(glm::vec3(0, 1, 0.6f)));
     AddSweep(screen, "glass", sp, side, up, Band({{-0.13f, -0.01f}, {-0.07f, 0.015f}, {0, 0.02f}, {0.07f, 0.015f}, {0.13f, -0.01f}}, 0.005f),
              [&](size_t i) { return ss[i]; });
-    entry(std::move(screen), "Glass_Windscreen", "glass", pivot, "Fairing");
+    parts.Add(std::move(screen), "Glass_Windscreen", "glass", pivot, "Fairing");
     lamp("Lamp_Head", "Main", "lamp_head", headlamp_ + glm::vec3(0, 0, 0.005f), {0.085f, 0.045f, 0.035f}, "Fairing");
     for (float s : {-1.f, 1.f})
       lamp(s < 0 ? "Lamp_Indicator_FL" : "Lamp_Indicator_FR", s < 0 ? "TurnLeft" : "TurnRight", "lamp_indicator",
@@ -606,7 +583,7 @@ CarModel Builder::Build() {
       }
       SweepZ(panel, "paint", pp, Band({{0, -0.17f}, {s * 0.015f, 0}, {0, 0.16f}}, 0.01f), ps);
       glm::vec3 pv(x, 0.45f, zb + 0.02f);
-      part(std::move(panel), s < 0 ? "SidePanel_L" : "SidePanel_R", pv, 2.f, {{{0, 0, 0}, {0, s < 0 ? 1.f : -1.f, 0}, 0, 80}});
+      parts.Part(std::move(panel), s < 0 ? "SidePanel_L" : "SidePanel_R", pv, 2.f, {{{0, 0, 0}, {0, s < 0 ? 1.f : -1.f, 0}, 0, 80}});
     }
     // The seat's tail cowl with the brake lamp and the rear indicators.
     MeshData cowl;
@@ -619,7 +596,7 @@ CarModel Builder::Build() {
     }
     SweepZ(cowl, "paint", cp, Superellipse(0.12f, 0.06f, 3.f, 20), cs);
     glm::vec3 cpivot(0, d_.seatHeight + 0.02f, seatBack_ + 0.03f);
-    part(std::move(cowl), "TailCowl", cpivot, 2.f, {{{0, 0, 0}, {1, 0, 0}, 0, 60}});
+    parts.Part(std::move(cowl), "TailCowl", cpivot, 2.f, {{{0, 0, 0}, {1, 0, 0}, 0, 60}});
     lamp("Lamp_Brake", "Brake", "lamp_brake", {0, d_.seatHeight + 0.075f, tail_ - 0.015f}, {0.05f, 0.022f, 0.012f}, "TailCowl");
   } else {
     // Saddlebags each side of the rear wheel, and the deep rear fender over it.
@@ -630,7 +607,7 @@ CarModel Builder::Build() {
              Superellipse(0.075f, 0.15f, 4.f, 20), {{0.8f, 0.9f}, {1, 1}, {1, 1}, {0.8f, 0.9f}});
       AddBox(bag, "trim", c + glm::vec3(s * 0.01f, 0.13f, 0), {0.075f, 0.02f, 0.19f});
       glm::vec3 pv = c + glm::vec3(-s * 0.07f, 0.15f, 0);
-      part(std::move(bag), s < 0 ? "Saddlebag_L" : "Saddlebag_R", pv, 6.f, {{{0, 0, 0}, {0, 0, s < 0 ? -1.f : 1.f}, 0, 80}});
+      parts.Part(std::move(bag), s < 0 ? "Saddlebag_L" : "Saddlebag_R", pv, 6.f, {{{0, 0, 0}, {0, 0, s < 0 ? -1.f : 1.f}, 0, 80}});
     }
     MeshData fender;
     std::vector<glm::vec3> path;
@@ -645,12 +622,12 @@ CarModel Builder::Build() {
              Band({{-half, -0.05f}, {-half * 0.7f, 0.01f}, {0, 0.02f}, {half * 0.7f, 0.01f}, {half, -0.05f}}, 0.008f),
              [](size_t) { return glm::vec2(1.f); });
     glm::vec3 fpivot = path.front();
-    part(std::move(fender), "RearFender", fpivot, 4.f, {{{0, 0, 0}, {-1, 0, 0}, 0, 45}});
+    parts.Part(std::move(fender), "RearFender", fpivot, 4.f, {{{0, 0, 0}, {-1, 0, 0}, 0, 45}});
     glm::vec3 tailLamp = path[9] + glm::normalize(path[9] - axleR_) * 0.02f;
     lamp("Lamp_Brake", "Brake", "lamp_brake", tailLamp, {0.045f, 0.025f, 0.02f}, "RearFender");
     // The deep front fender rides on the fork; it hangs from its rear mount once loose.
     glm::vec3 fenderMount = axleF_ + glm::vec3(0, R_ + 0.05f, 0);
-    part(Mudguard(), "Fender_F", fenderMount, 3.f, {{{0, 0, 0}, {-1, 0, 0}, 0, 60}})->parent = "Fork";
+    parts.Part(Mudguard(), "Fender_F", fenderMount, 3.f, {{{0, 0, 0}, {-1, 0, 0}, 0, 60}})->parent = "Fork";
     lamp("Lamp_Head", "Main", "lamp_head", headlamp_ + glm::vec3(0, 0, 0.045f), {0.095f, 0.095f, 0.03f}, "Handlebar");
     for (float s : {-1.f, 1.f})
       lamp(s < 0 ? "Lamp_Indicator_FL" : "Lamp_Indicator_FR", s < 0 ? "TurnLeft" : "TurnRight", "lamp_indicator",
@@ -663,16 +640,14 @@ CarModel Builder::Build() {
          {0.025f, 0.016f, 0.03f});
   }
 
-  entry(Handlebar(), "Handlebar", "handlebar", top_);
-  entry(Fork(), "Fork", "fork", top_);
-  entry(SwingArm(), "SwingArm", "swingArm", pivot_);
-  entry(WheelMesh(true), "Wheel_F", "wheel", glm::vec3(0.f));
-  entry(WheelMesh(false), "Wheel_R", "wheel", glm::vec3(0.f));
+  parts.Add(Handlebar(), "Handlebar", "handlebar", top_);
+  parts.Add(Fork(), "Fork", "fork", top_);
+  parts.Add(SwingArm(), "SwingArm", "swingArm", pivot_);
+  parts.Add(WheelMesh(true), "Wheel_F", "wheel", glm::vec3(0.f));
+  parts.Add(WheelMesh(false), "Wheel_R", "wheel", glm::vec3(0.f));
   glm::vec3 seat(0, d_.seatHeight, hip_.z);
-  entry(Rider(), "Rider", "rider", seat);
-  entry(Collision(), "Collision", "collision", glm::vec3(0.f));
-  for (MeshEntry& e : model.meshes) e.mesh.RemoveDegenerate(1e-12f);
-
+  parts.Add(Rider(), "Rider", "rider", seat);
+  parts.Add(Collision(), "Collision", "collision", glm::vec3(0.f));
   model.wheelCenters = {{"F", axleF_}, {"R", axleR_}};
   model.wheelRadius = R_;
   model.wheelWidth = d_.wheels.frontWidth;
@@ -687,19 +662,7 @@ CarModel Builder::Build() {
                      {"glass", c.glass},   {"lamp_head", c.lampHead}, {"lamp_brake", c.lampBrake},
                      {"lamp_indicator", c.lampIndicator}, {"rider", c.rider}, {"helmet", c.helmet},
                      {"visor", c.visor},   {"collision", glm::vec4(1, 0, 1, 1)}};
-  for (MeshEntry& e : model.meshes)
-    e.mesh.Colorize([&](const std::string& mat) {
-      auto it = model.materials.find(mat);
-      return it == model.materials.end() ? glm::vec4(1, 0, 1, 1) : it->second;
-    });
-  for (const MeshEntry& e : model.meshes) {
-    if (e.kind == "collision" || e.kind == "wheel") continue;
-    for (const glm::vec3& p : e.mesh.positions) model.bounds.Add(p + e.pivot);
-  }
-  for (const auto& [where, w] : model.wheelCenters) {
-    model.bounds.Add(w - glm::vec3(0.1f, R_, R_));
-    model.bounds.Add(w + glm::vec3(0.1f, R_, R_));
-  }
+  parts.Finish(glm::vec3(0.1f, R_, R_));
 
   auto vec = [](const glm::vec3& v) {
     auto r = [](float x) { return std::round(x * 10000.f) / 10000.f; };

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -163,5 +165,21 @@ class ObjectReader {
   std::set<std::string> known_;
 };
 
+
+/// The JSON of a description file; DescriptionError naming the file when it cannot be read or parsed.
+inline nlohmann::json ReadDescriptionJson(const std::string& text, const std::string& file) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw DescriptionError(file, "", std::string("not valid JSON: ") + e.what());
+  }
+}
+inline std::string ReadDescriptionText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw DescriptionError(file.string(), "", "cannot open the file");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 }  // namespace carmesh

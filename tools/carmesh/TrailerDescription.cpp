@@ -1,28 +1,14 @@
 #include "carmesh/TrailerDescription.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "carmesh/ObjectReader.h"
 
 namespace carmesh {
 
-TrailerDescription TrailerDescription::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DescriptionError(file.string(), "", "cannot open the file");
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file);
-}
+TrailerDescription TrailerDescription::Load(const std::filesystem::path& file) { return Parse(ReadDescriptionText(file), file); }
 
 TrailerDescription TrailerDescription::Parse(const std::string& text, const std::filesystem::path& file) {
   const std::string f = file.string();
-  nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw DescriptionError(f, "", std::string("not valid JSON: ") + e.what());
-  }
+  nlohmann::json root = ReadDescriptionJson(text, f);
   TrailerDescription d;
   d.file = file;
   d.name = file.stem().string();

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "carmesh/ModelParts.h"
 #include "carmesh/Shapes.h"
 
 namespace carmesh {
@@ -173,40 +174,15 @@ CarModel Builder::Build() {
   model.name = d_.name;
   model.kind = "trailer";
   model.mass = d_.mass;
-  model.meshes.reserve(32);
-  auto entry = [&](MeshData mesh, const std::string& name, const std::string& kind, const glm::vec3& pivot,
-                   const std::string& parent = "") {
-    MeshEntry e;
-    e.kind = kind;
-    e.pivot = pivot;
-    e.parent = parent;
-    e.mesh = std::move(mesh);
-    e.mesh.name = name;
-    e.mesh.Translate(-pivot);
-    model.meshes.push_back(std::move(e));
-    return &model.meshes.back();
-  };
-  auto part = [&](MeshData mesh, const std::string& name, const glm::vec3& pivot, float mass, std::vector<Joint> joints) {
-    Box3 b = mesh.Bounds();
-    MeshEntry* e = entry(std::move(mesh), name, "part", pivot);
-    e->mass = mass;
-    e->joints = std::move(joints);
-    glm::vec3 c = b.center();
-    e->checkPoints = {c - pivot, glm::vec3(b.min.x, c.y, c.z) - pivot, glm::vec3(b.max.x, c.y, c.z) - pivot,
-                      glm::vec3(c.x, c.y, b.min.z) - pivot, glm::vec3(c.x, c.y, b.max.z) - pivot,
-                      glm::vec3(c.x, b.min.y, c.z) - pivot, glm::vec3(b.min.x, b.min.y, c.z) - pivot,
-                      glm::vec3(b.max.x, b.min.y, c.z) - pivot};
-    return e;
-  };
+  ModelParts parts(model);
   auto lamp = [&](const std::string& name, const std::string& type, const std::string& material, const glm::vec3& at,
                   const glm::vec3& half) {
     MeshData lens;
     AddBox(lens, material, at, half);
-    MeshEntry* e = entry(std::move(lens), name, "lamp", at);
-    e->lightType = type;
+    parts.Lamp(std::move(lens), name, type, at);
   };
 
-  entry(Body(), "Body", "body", glm::vec3(0.f));
+  parts.Add(Body(), "Body", "body", glm::vec3(0.f));
   const float deck = d_.deckHeight;
 
   if (Box()) {
@@ -216,7 +192,7 @@ CarModel Builder::Build() {
     AddBox(door, "chrome", {-hw_ * 0.3f, (deck + d_.height) / 2, -hl_ - 0.02f}, {0.015f, 0.35f, 0.01f});
     AddBox(door, "chrome", {hw_ * 0.3f, (deck + d_.height) / 2, -hl_ - 0.02f}, {0.015f, 0.35f, 0.01f});
     glm::vec3 hinge(hw_ - 0.02f, (deck + d_.height) / 2, -hl_);
-    part(std::move(door), "Door_Rear", hinge, 25.f, {{{0, 0, 0}, {0, 1, 0}, 0, 100}});
+    parts.Part(std::move(door), "Door_Rear", hinge, 25.f, {{{0, 0, 0}, {0, 1, 0}, 0, 100}});
     // Mudguards over the wheels, outside the box.
     for (float s : {-1.f, 1.f}) {
       MeshData guard;
@@ -234,7 +210,7 @@ CarModel Builder::Build() {
       std::vector<glm::vec2> band = {{-half, 0.f}, {half, 0.f}, {half, 0.006f}, {-half, 0.006f}};
       AddSweep(guard, "frame", path, side, up, band, [](size_t) { return glm::vec2(1.f); });
       glm::vec3 pivot(s * (hw_ + 0.01f), deck - 0.02f, axles_.front());
-      part(std::move(guard), s < 0 ? "Mudguard_L" : "Mudguard_R", pivot, 3.f, {{{0, 0, 0}, {0, 0, s < 0 ? -1.f : 1.f}, 0, 70}});
+      parts.Part(std::move(guard), s < 0 ? "Mudguard_L" : "Mudguard_R", pivot, 3.f, {{{0, 0, 0}, {0, 0, s < 0 ? -1.f : 1.f}, 0, 70}});
     }
   } else {
     // Drop sides hinged at the deck edge, a tailgate, and a crate strapped on the deck.
@@ -243,11 +219,11 @@ CarModel Builder::Build() {
       MeshData side;
       GridBox(side, "paint", {s > 0 ? hw_ - 0.03f : -hw_, deck, -hl_ + 0.03f}, {s > 0 ? hw_ : -hw_ + 0.03f, deck + sideH, hl_ - 0.05f});
       glm::vec3 hinge(s * hw_, deck, 0);
-      part(std::move(side), s < 0 ? "Side_L" : "Side_R", hinge, 12.f, {{{0, 0, 0}, {0, 0, s < 0 ? -1.f : 1.f}, 0, 95}});
+      parts.Part(std::move(side), s < 0 ? "Side_L" : "Side_R", hinge, 12.f, {{{0, 0, 0}, {0, 0, s < 0 ? -1.f : 1.f}, 0, 95}});
     }
     MeshData gate;
     GridBox(gate, "paint", {-hw_ + 0.03f, deck, -hl_}, {hw_ - 0.03f, deck + sideH, -hl_ + 0.03f});
-    part(std::move(gate), "Side_Rear", {0, deck, -hl_}, 10.f, {{{0, 0, 0}, {-1, 0, 0}, 0, 95}});
+    parts.Part(std::move(gate), "Side_Rear", {0, deck, -hl_}, 10.f, {{{0, 0, 0}, {-1, 0, 0}, 0, 95}});
     MeshData crate;
     const glm::vec3 lo(-0.45f, deck + 0.015f, -0.5f), hi(0.45f, deck + 0.85f, 0.4f);
     GridBox(crate, "cargo", lo, hi);
@@ -258,7 +234,7 @@ CarModel Builder::Build() {
       for (float sx : {-1.f, 1.f}) AddBox(crate, "trim", {sx * (hi.x + 0.004f), (lo.y + hi.y) / 2, z}, {0.004f, (hi.y - lo.y) / 2, 0.025f});
     }
     glm::vec3 cpivot(0, lo.y, lo.z);
-    part(std::move(crate), "Cargo", cpivot, 60.f, {{{0, 0, 0}, {-1, 0, 0}, 0, 90}, {{lo.x, 0, 0.45f}, {0, 0, -1}, 0, 90}});
+    parts.Part(std::move(crate), "Cargo", cpivot, 60.f, {{{0, 0, 0}, {-1, 0, 0}, 0, 90}, {{lo.x, 0, 0.45f}, {0, 0, -1}, 0, 90}});
   }
 
   // Lamps: tail and brake lamps, indicators and a reversing lamp at the rear, position lamps in front.
@@ -283,8 +259,8 @@ CarModel Builder::Build() {
   legAt_ = {0.12f, 0, hl_ + d_.drawbar * 0.5f};
   MeshData leg = Leg();
   leg.Translate(legAt_);  // built round its own foot
-  entry(std::move(leg), "Leg", "leg", legAt_);
-  entry(Wheel(), "Wheel", "wheel", glm::vec3(0.f));
+  parts.Add(std::move(leg), "Leg", "leg", legAt_);
+  parts.Add(Wheel(), "Wheel", "wheel", glm::vec3(0.f));
 
   // Collision hull: the box, or the deck with its headboard and the crate.
   MeshData hull;
@@ -295,9 +271,7 @@ CarModel Builder::Build() {
     AddBox(hull, "collision", {0, (deck + d_.height) / 2, hl_ - 0.1f}, {hw_ + 0.02f, (d_.height - deck) / 2, 0.08f});
     AddBox(hull, "collision", {0, deck + 0.45f, -0.05f}, {0.46f, 0.43f, 0.46f});
   }
-  entry(std::move(hull), "Collision", "collision", glm::vec3(0.f));
-  for (MeshEntry& e : model.meshes) e.mesh.RemoveDegenerate(1e-12f);
-
+  parts.Add(std::move(hull), "Collision", "collision", glm::vec3(0.f));
   for (float z : axles_) {
     std::string id = d_.axles == 2 ? (z == axles_.front() ? "F" : "R") : "R";
     model.wheelCenters[id + "L"] = {-track_ / 2, d_.wheels.radius, z};
@@ -315,19 +289,7 @@ CarModel Builder::Build() {
                      {"deck", c.deck},     {"cargo", c.cargo},     {"tyre", c.tyre},     {"rim", c.rim},
                      {"lamp_head", c.lampHead}, {"lamp_brake", c.lampBrake}, {"lamp_reverse", c.lampReverse},
                      {"lamp_indicator", c.lampIndicator}, {"collision", glm::vec4(1, 0, 1, 1)}};
-  for (MeshEntry& e : model.meshes)
-    e.mesh.Colorize([&](const std::string& mat) {
-      auto it = model.materials.find(mat);
-      return it == model.materials.end() ? glm::vec4(1, 0, 1, 1) : it->second;
-    });
-  for (const MeshEntry& e : model.meshes) {
-    if (e.kind == "collision" || e.kind == "wheel") continue;
-    for (const glm::vec3& p : e.mesh.positions) model.bounds.Add(p + e.pivot);
-  }
-  for (const auto& [where, w] : model.wheelCenters) {
-    model.bounds.Add(w - glm::vec3(d_.wheels.width / 2, d_.wheels.radius, d_.wheels.radius));
-    model.bounds.Add(w + glm::vec3(d_.wheels.width / 2, d_.wheels.radius, d_.wheels.radius));
-  }
+  parts.Finish(glm::vec3(d_.wheels.width / 2, d_.wheels.radius, d_.wheels.radius));
 
   auto vec = [](const glm::vec3& v) {
     auto r = [](float x) { return std::round(x * 10000.f) / 10000.f; };
