@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "Callgrind.h"
+
 #include <memory>
 #include <vector>
 
@@ -68,7 +70,13 @@ inline void BulletRaycastVehicle(benchmark::State& state) {
   }
   for (int i = 0; i < 4; ++i) vehicle.applyEngineForce(300.f, i);
   for (int i = 0; i < 50; ++i) w.world.stepSimulation(kDt, 0, kDt);
-  for (auto _ : state) w.world.stepSimulation(kDt, 0, kDt);
+  {
+    bench::TimedLoop timed;
+    for (auto _ : state) {
+      w.world.stepSimulation(kDt, 0, kDt);
+      bench::TimedLoop::Count();
+    }
+  }
   state.SetItemsProcessed(state.iterations());
   w.world.removeAction(&vehicle);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchReport.h"
+#include "Callgrind.h"
 #include "BulletPeer.h"
 #include "control/ICarControl.h"
 #include "core/KitTypes.h"
@@ -87,9 +88,8 @@ struct Scene {
       if (car->transform().position().z > end) return true;
     return false;
   }
-  /// One frame of one fixed step, with the floor kept under the cars outside the timing. Not inlined, so
-  /// that profilers can collect exactly the timed frames (callgrind --toggle-collect='*Scene::Step*').
-  __attribute__((noinline)) void Step(benchmark::State& state) {
+  /// One frame of one fixed step, with the floor kept under the cars outside the timing.
+  void Step(benchmark::State& state) {
     rt.Frame(bench_peer::kDt);
     if (NeedsMove()) {
       state.PauseTiming();
@@ -109,7 +109,11 @@ void BM_CarStep(benchmark::State& state) {
   }
   for (int i = 0; i < 100; ++i) s.rt.Frame(bench_peer::kDt);  // rolling, in gear
   s.KeepOnFloor();
-  for (auto _ : state) s.Step(state);  // one fixed step per frame
+  bench::TimedLoop timed;
+  for (auto _ : state) {  // one fixed step per frame
+    s.Step(state);
+    bench::TimedLoop::Count();
+  }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CarStep)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
@@ -128,7 +132,13 @@ void BM_HundredCars(benchmark::State& state) {
     }
   for (int i = 0; i < 50; ++i) s.rt.Frame(bench_peer::kDt);
   s.KeepOnFloor();
-  for (auto _ : state) s.Step(state);
+  {
+    bench::TimedLoop timed;
+    for (auto _ : state) {
+      s.Step(state);
+      bench::TimedLoop::Count();
+    }
+  }
   state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * bench_peer::kDt, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HundredCars)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -193,6 +193,7 @@ void WheelVehicle::Run(float dt) {
     ground_.resize(nw);
     const_.resize(nw);
     contacts_.resize(nw);
+    lanes_.resize((nw + 3) / 4);
     groundImpulse_.resize(nw);
     groundPoint_.resize(nw);
   }
@@ -207,7 +208,7 @@ void WheelVehicle::Run(float dt) {
     LoadWheels(s);
     ApplyTyreForces();
     SolveConstraints();
-    SpinWheels();
+    SpinWheels(s + 1 == m_.steps);
     btTransform next;
     btTransformUtil::integrateTransform(m_.pose, m_.V, m_.W, m_.h, next);
     m_.pose = next;
@@ -326,165 +327,308 @@ void WheelVehicle::Prepare(float dt) {
     groundImpulse_[i] = btVector3(0, 0, 0);
     groundPoint_[i] = btVector3(0, 0, 0);
   }
+  PrepareLanes();
 }
+
+void WheelVehicle::PrepareLanes() {
+  using namespace lanes;
+  for (size_t g = 0; g < lanes_.size(); ++g) {
+    Lanes& L = lanes_[g];
+    L.first = static_cast<int>(4 * g);
+    L.count = static_cast<int>(std::min<size_t>(4, wheels.size() - 4 * g));
+    L.hit = SplatMask(false);
+    L.combined = SplatMask(false);
+    L.on = SplatMask(false);
+    for (int l = 0; l < 4; ++l) {
+      // Lanes without a wheel repeat the group's first one and never touch the ground.
+      const size_t i = static_cast<size_t>(L.first + (l < L.count ? l : 0));
+      const WheelCollider& w = *wheels[i];
+      const WheelConst& k = const_[i];
+      const Mount& m = mounts_[i];
+      const Ground& gr = ground_[i];
+      L.center.Set(l, m.center);
+      L.up.Set(l, m.up);
+      L.right.Set(l, m.right);
+      L.r[l] = k.r;
+      L.d[l] = k.d;
+      L.D[l] = k.D;
+      L.C[l] = k.C;
+      L.cosSteer[l] = k.cosSteer;
+      L.sinSteer[l] = k.sinSteer;
+      L.inertia[l] = k.inertia;
+      L.drive[l] = k.drive ? -1 : 0;
+      L.braking[l] = k.braking ? -1 : 0;
+      if (l < L.count) {
+        L.hit[l] = gr.hit ? -1 : 0;
+        L.combined[l] = w.combinedFriction ? -1 : 0;
+      }
+      L.groundPoint.Set(l, gr.point);
+      L.groundNormal.Set(l, gr.normal);
+      L.sprungMass[l] = w.sprungMass_;
+      L.spring[l] = w.suspensionSpring.spring;
+      L.damper[l] = w.suspensionSpring.damper;
+      L.forceApp[l] = w.forceAppPointDistance;
+      L.mass[l] = w.mass;
+      L.fwdXe[l] = w.forwardFriction.extremumSlip;
+      L.fwdYe[l] = w.forwardFriction.extremumValue;
+      L.fwdXa[l] = w.forwardFriction.asymptoteSlip;
+      L.fwdYa[l] = w.forwardFriction.asymptoteValue;
+      L.fwdStiffness[l] = w.forwardFriction.stiffness;
+      L.sideXe[l] = w.sidewaysFriction.extremumSlip;
+      L.sideYe[l] = w.sidewaysFriction.extremumValue;
+      L.sideXa[l] = w.sidewaysFriction.asymptoteSlip;
+      L.sideYa[l] = w.sidewaysFriction.asymptoteValue;
+      L.sideStiffness[l] = w.sidewaysFriction.stiffness;
+    }
+  }
+}
+
+namespace {
+
+/// ImpulseDenominator for four lanes.
+lanes::F4 ImpulseDenominators(float invMass, const btMatrix3x3& invI, const lanes::V3& r, const lanes::V3& dir) {
+  using namespace lanes;
+  const V3 rxn = Cross(r, dir);
+  return Splat(invMass) + Dot(dir, Cross(Mul(invI, rxn), r));
+}
+
+/// WheelFrictionCurve::Evaluate of four slips ≥ 0 (its sign factor is then 1).
+lanes::F4 CurveOf(lanes::F4 s, lanes::F4 xe, lanes::F4 ye, lanes::F4 xa, lanes::F4 ya) {
+  using namespace lanes;
+  const F4 a = s / xe;
+  const F4 rise = ye * (a + a * a - a * a * a);
+  const F4 b = (s - xe) / (xa - xe);
+  const F4 fall = ye + (ya - ye) * (3.f * b * b - 2.f * b * b * b);
+  return s < xe ? rise : (s < xa ? fall : ya);
+}
+
+}  // namespace
 
 // Where each tyre is, its load, axes, slips and which constraints it needs.
 void WheelVehicle::LoadWheels(int subStep) {
+  using namespace lanes;
   const btMatrix3x3& R = m_.R;
-  const btVector3& com = m_.com;
-  const btMatrix3x3& invI = m_.invI;
-  const float h = m_.h, invMass = m_.invMass;
-  const bool intends = m_.intends, applyForces = m_.applyForces;
-  for (size_t i = 0; i < wheels.size(); ++i) {
-    WheelCollider& w = *wheels[i];
-    const WheelConst& wc = const_[i];
-    Contact& k = contacts_[i];
-    k.Reset();
-    const float r = wc.r, d = wc.d, D = wc.D, C = wc.C;
-    k.c = m_.pose * mounts_[i].center;
-    k.u = R * mounts_[i].up;
-    const btVector3 right = R * mounts_[i].right;
-    const Ground& gr = ground_[i];
-    k.xraw = -D;
-    if (gr.hit) {
-      k.un = k.u.dot(gr.normal);
-      if (k.un > 1e-4f) {
-        btVector3 S = k.c + k.u * (d + r);
-        float dist = (S - gr.point).dot(gr.normal) / k.un;
-        k.xraw = 2.f * r + C - dist;
-        k.on = k.xraw > -D;
-      }
+  const V3 com = Splat(m_.com), V = Splat(m_.V), W = Splat(m_.W), g = Splat(m_.g);
+  const F4 h = Splat(m_.h), zero = Splat(0.f);
+  const M4 intends = SplatMask(m_.intends), applyForces = SplatMask(m_.applyForces);
+  const V3 zAxis = Splat(R * btVector3(0, 0, 1));
+  for (Contact& k : contacts_) k.Reset();
+  for (Lanes& L : lanes_) {
+    // The wheels' state as the last sub-step left it.
+    F4 omega = zero, prevX = zero, forwardTimer = zero, lateralTimer = zero;
+    M4 prevSet = SplatMask(false);
+    for (int l = 0; l < L.count; ++l) {
+      const WheelCollider& w = *wheels[static_cast<size_t>(L.first + l)];
+      omega[l] = w.omega_;
+      prevX[l] = w.prevCompression_;
+      prevSet[l] = w.prevCompressionSet_ ? -1 : 0;
+      forwardTimer[l] = w.forwardTimer_;
+      lateralTimer[l] = w.lateralTimer_;
     }
-    if (!k.on) continue;
-    k.n = gr.normal;
+    const V3 c = Mul(m_.pose, L.center);
+    const V3 u = Mul(R, L.up);
+    const V3 right = Mul(R, L.right);
+    const F4 un = Dot(u, L.groundNormal);
+    const M4 facing = L.hit & (un > 1e-4f);
+    const V3 S = c + u * (L.d + L.r);
+    const F4 dist = Dot(S - L.groundPoint, L.groundNormal) / un;
+    const F4 xraw = Select(facing, 2.f * L.r + L.C - dist, -L.D);
+    const M4 on = facing & (xraw > -L.D);
+    // A wheel that leaves the ground reports its last contact: the lanes still hold it.
+    if (const M4 left = L.on & ~on; Any(left))
+      for (int l = 0; l < L.count; ++l)
+        if (left[l]) ReportHit(static_cast<size_t>(L.first + l), L, l);
+    L.on = on;
+    L.xraw = xraw;
+    L.c = c;
+    L.u = u;
+    L.un = un;
+    if (!Any(on)) continue;
+    const V3& n = L.groundNormal;
+    L.n = n;
     // 5.1 compression and its rate
-    k.x = std::min(k.xraw, C);
-    float xdot;
+    const F4 x = Min(xraw, L.C);
+    F4 xdot;
     if (subStep == 0) {
       // Bullet moved the body along its own path since the last sub-step, and the ground plane is
       // cast anew: take the rate from the motion of the mount toward the ground, not a difference
       // across that jump.
-      btVector3 vMount = m_.V + m_.W.cross(k.c - com);
-      btVector3 vG = gr.body ? gr.body->getVelocityInLocalPoint(gr.point - gr.body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
-      xdot = w.prevCompressionSet_ ? -(vMount - vG).dot(k.n) / k.un : 0.f;
+      const V3 vMount = V + Cross(W, c - com);
+      V3 vG = Splat(btVector3(0, 0, 0));
+      for (int l = 0; l < L.count; ++l)
+        if (const btRigidBody* gb = ground_[static_cast<size_t>(L.first + l)].body)
+          vG.Set(l, gb->getVelocityInLocalPoint(L.groundPoint.Get(l) - gb->getCenterOfMassPosition()));
+      xdot = Select(prevSet, -Dot(vMount - vG, n) / un, zero);
     } else {
-      xdot = w.prevCompressionSet_ ? (k.x - w.prevCompression_) / h : 0.f;
+      xdot = Select(prevSet, (x - prevX) / h, zero);
     }
-    w.prevCompression_ = k.x;
-    w.prevCompressionSet_ = true;
     // 5.2 suspension force; the preload makes the body rest at the target whatever the spring
-    float gDown = std::max(0.f, -m_.g.dot(k.u));
-    k.Fs = std::max(0.f, w.sprungMass_ * gDown + w.suspensionSpring.spring * k.x) + w.suspensionSpring.damper * xdot;
-    k.Fs = std::max(k.Fs, 0.f);  // the ground pushes, it never pulls
-    k.P = k.c + k.u * (D - r + w.forceAppPointDistance);
-    k.Pb = k.c + k.u * (D + k.x - r);
-    k.rP = k.P - com;
-    k.rPb = k.Pb - com;
+    const F4 gDown = Max(zero, -Dot(g, u));
+    F4 Fs = Max(zero, L.sprungMass * gDown + L.spring * x) + L.damper * xdot;
+    Fs = Max(Fs, zero);  // the ground pushes, it never pulls
+    const V3 P = c + u * (L.D - L.r + L.forceApp);
+    const V3 Pb = c + u * (L.D + x - L.r);
+    const V3 rP = P - com;
+    const V3 rPb = Pb - com;
     // 5.3 tyre load
-    k.N = k.Fs * k.un + w.mass * std::max(0.f, -m_.g.dot(k.n));
+    const F4 N = Fs * un + L.mass * Max(zero, -Dot(g, n));
     // 5.4 tyre axes
-    btVector3 f0 = right.cross(k.n);
-    if (f0.length2() < 1e-12f) f0 = R * btVector3(0, 0, 1);
-    f0.normalize();
-    btVector3 s0 = k.n.cross(f0);
-    k.fwd = f0 * wc.cosSteer + s0 * wc.sinSteer;
-    k.side = s0 * wc.cosSteer - f0 * wc.sinSteer;
+    V3 f0 = Cross(right, n);
+    f0 = Select(Dot(f0, f0) < 1e-12f, zAxis, f0);
+    f0 = Normalized(f0);
+    const V3 s0 = Cross(n, f0);
+    const V3 fwd = f0 * L.cosSteer + s0 * L.sinSteer;
+    const V3 side = s0 * L.cosSteer - f0 * L.sinSteer;
     // 5.5 contact velocity
-    k.vGround = gr.body ? gr.body->getVelocityInLocalPoint(k.Pb - gr.body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
-    btVector3 vc = PointVelocity(k);
-    float vLong = vc.dot(k.fwd);
-    float vLat = vc.dot(k.side);
+    V3 vGround = Splat(btVector3(0, 0, 0));
+    for (int l = 0; l < L.count; ++l)
+      if (const btRigidBody* gb = ground_[static_cast<size_t>(L.first + l)].body)
+        vGround.Set(l, gb->getVelocityInLocalPoint(Pb.Get(l) - gb->getCenterOfMassPosition()));
+    const V3 vc = V + Cross(W, rPb) - vGround;
+    const F4 vLong = Dot(vc, fwd);
+    const F4 vLat = Dot(vc, side);
     // 5.6 slips
-    k.alpha = std::atan(vLat / (std::abs(vLong) + 1.f));
-    float wr = w.omega_ * r;
-    if (vLong == 0.f && w.omega_ == 0.f) k.kappa = 0.f;
-    else if (wc.drive || wc.braking) k.kappa = (wr - vLong) / (std::max(std::abs(vLong), std::abs(wr)) + 0.1f);
-    else k.kappa = (wr - vLong) / std::max({4.f, std::abs(vLong), std::abs(wr)});
+    F4 alpha = Atan(vLat / (Abs(vLong) + 1.f));
+    const F4 wr = omega * L.r;
+    const F4 slip = wr - vLong;
+    F4 kappa = Select(L.drive | L.braking, slip / (Max(Abs(vLong), Abs(wr)) + 0.1f), slip / Max(Max(Splat(4.f), Abs(vLong)), Abs(wr)));
+    kappa = Select((vLong == 0.f) & (omega == 0.f), zero, kappa);
     // 5.7 sticky tyres at low speed
-    if (std::abs(vLong) < kStickySpeed && std::abs(w.omega_) < kStickySpeed / r && !intends) w.forwardTimer_ += h;
-    else w.forwardTimer_ = 0.f;
-    if (std::abs(vLat) < kStickySpeed && !intends) w.lateralTimer_ += h;
-    else w.lateralTimer_ = 0.f;
-    if (applyForces && k.N > 0.f) {
-      if ((std::abs(vLong) < kStickySpeed && w.omega_ == 0.f && !intends) || w.forwardTimer_ > kStickyTime) {
-        k.stickyF = true;
-        k.kappa = 0.f;
-        // A braked wheel holds the body (the brake keeps it locked). A free wheel can only make the
-        // tyre roll without slipping: the constraint acts on the slip (v_long − ω·r) and moves the
-        // wheel's spin too, so a free car on a slope still rolls.
-        k.spinFree = !wc.braking;
-        k.inertia = wc.inertia;
-        k.radius = r;
-        k.omega = w.omega_;
-        k.targetF = kForwardKeep * (k.spinFree ? vLong - w.omega_ * r : vLong);
-        k.capF = w.forwardFriction.stiffness * w.forwardFriction.extremumValue * k.N * h;
-        k.denomF = ImpulseDenominator(invMass, invI, k.rP, k.fwd) + (k.spinFree ? r * r / k.inertia : 0.f);
-      }
-      if (w.forwardTimer_ > 0.f && w.lateralTimer_ > kStickyTime) {
-        k.stickyL = true;
-        k.alpha = 0.f;
-        k.targetL = kLateralKeep * vLat;
-        k.capL = w.sidewaysFriction.stiffness * w.sidewaysFriction.extremumValue * k.N * h;
-        k.denomL = ImpulseDenominator(invMass, invI, k.rP, k.side);
-      }
+    const M4 slowRoll = (Abs(vLong) < kStickySpeed) & (Abs(omega) < Splat(kStickySpeed) / L.r) & ~intends;
+    forwardTimer = Select(on, Select(slowRoll, forwardTimer + h, zero), forwardTimer);
+    const M4 slowSlide = (Abs(vLat) < kStickySpeed) & ~intends;
+    lateralTimer = Select(on, Select(slowSlide, lateralTimer + h, zero), lateralTimer);
+    const M4 loaded = on & applyForces & (N > 0.f);
+    const M4 stickyF = loaded & (((Abs(vLong) < kStickySpeed) & (omega == 0.f) & ~intends) | (forwardTimer > kStickyTime));
+    const M4 stickyL = loaded & (forwardTimer > 0.f) & (lateralTimer > kStickyTime);
+    const M4 bump = on & applyForces & (xraw > L.C);
+    kappa = Select(stickyF, zero, kappa);
+    alpha = Select(stickyL, zero, alpha);
+    L.x = x;
+    L.Fs = Fs;
+    L.N = N;
+    L.kappa = kappa;
+    L.alpha = alpha;
+    L.vLong = vLong;
+    L.vLat = vLat;
+    L.rP = rP;
+    L.rPb = rPb;
+    L.Pb = Pb;
+    L.fwd = fwd;
+    L.side = side;
+    L.vGround = vGround;
+    for (int l = 0; l < L.count; ++l) {
+      if (!on[l]) continue;
+      WheelCollider& w = *wheels[static_cast<size_t>(L.first + l)];
+      w.prevCompression_ = x[l];
+      w.prevCompressionSet_ = true;
+      w.forwardTimer_ = forwardTimer[l];
+      w.lateralTimer_ = lateralTimer[l];
+      if (stickyF[l] || stickyL[l] || bump[l]) SetUpConstraints(static_cast<size_t>(L.first + l), L, l, stickyF[l], stickyL[l], bump[l]);
     }
-    // Bump stop: a one-sided velocity constraint once the travel is used up.
-    if (applyForces && k.xraw > C) {
-      k.bump = true;
-      k.targetN = std::min(kBumpStopErp * (k.xraw - C) / h, kMaxBumpPush);
-      k.denomN = ImpulseDenominator(invMass, invI, k.rPb, k.n);
-    }
+  }
+}
+
+void WheelVehicle::SetUpConstraints(size_t i, const Lanes& L, int l, bool stickyF, bool stickyL, bool bump) {
+  const WheelCollider& w = *wheels[i];
+  const WheelConst& wc = const_[i];
+  Contact& k = contacts_[i];
+  const float h = m_.h, r = wc.r, N = L.N[l], vLong = L.vLong[l];
+  k.on = true;
+  k.n = L.n.Get(l);
+  k.rP = L.rP.Get(l);
+  k.rPb = L.rPb.Get(l);
+  k.fwd = L.fwd.Get(l);
+  k.side = L.side.Get(l);
+  k.vGround = L.vGround.Get(l);
+  if (stickyF) {
+    k.stickyF = true;
+    // A braked wheel holds the body (the brake keeps it locked). A free wheel can only make the tyre
+    // roll without slipping: the constraint acts on the slip (v_long − ω·r) and moves the wheel's spin
+    // too, so a free car on a slope still rolls.
+    k.spinFree = !wc.braking;
+    k.inertia = wc.inertia;
+    k.radius = r;
+    k.omega = w.omega_;
+    k.targetF = kForwardKeep * (k.spinFree ? vLong - w.omega_ * r : vLong);
+    k.capF = w.forwardFriction.stiffness * w.forwardFriction.extremumValue * N * h;
+    k.denomF = ImpulseDenominator(m_.invMass, m_.invI, k.rP, k.fwd) + (k.spinFree ? r * r / k.inertia : 0.f);
+  }
+  if (stickyL) {
+    k.stickyL = true;
+    k.targetL = kLateralKeep * L.vLat[l];
+    k.capL = w.sidewaysFriction.stiffness * w.sidewaysFriction.extremumValue * N * h;
+    k.denomL = ImpulseDenominator(m_.invMass, m_.invI, k.rP, k.side);
+  }
+  // Bump stop: a one-sided velocity constraint once the travel is used up.
+  if (bump) {
+    k.bump = true;
+    k.targetN = std::min(kBumpStopErp * (L.xraw[l] - wc.C) / h, kMaxBumpPush);
+    k.denomN = ImpulseDenominator(m_.invMass, m_.invI, k.rPb, k.n);
   }
 }
 
 // Suspension and tyres of every wheel, then the body's velocity (gravity included: the local copy follows
 // the whole motion; Bullet adds the gravity of the step afterwards).
 void WheelVehicle::ApplyTyreForces() {
+  using namespace lanes;
   const btMatrix3x3& invI = m_.invI;
   const float h = m_.h, invMass = m_.invMass;
-  btVector3 F(0, 0, 0), T(0, 0, 0);
   int touching = 0;
-  for (const Contact& k : contacts_) touching += k.on ? 1 : 0;
-  for (size_t i = 0; i < wheels.size(); ++i) {
-    WheelCollider& w = *wheels[i];
-    Contact& k = contacts_[i];
-    if (!k.on) continue;
-    float N = k.N + w.bumpLoad_ * k.un;  // the bump stop carries load too (last sub-step's)
+  for (const Lanes& L : lanes_)
+    for (int l = 0; l < L.count; ++l) touching += L.on[l] ? 1 : 0;
+  const F4 share = Splat(static_cast<float>(touching)), zero = Splat(0.f);
+  btVector3 F(0, 0, 0), T(0, 0, 0);
+  for (Lanes& L : lanes_) {
+    if (!Any(L.on)) continue;
+    F4 bumpLoad = zero, omega = zero;
+    for (int l = 0; l < L.count; ++l) {
+      const WheelCollider& w = *wheels[static_cast<size_t>(L.first + l)];
+      bumpLoad[l] = w.bumpLoad_;
+      omega[l] = w.omega_;
+    }
+    const F4 N = L.N + bumpLoad * L.un;  // the bump stop carries load too (last sub-step's)
+    const M4 loaded = L.on & (N > 0.f);
     // 5.8 tyre forces
-    if (N > 0.f) {
-      k.fLong = Sgn(k.kappa) * w.forwardFriction.Evaluate(std::abs(k.kappa)) * w.forwardFriction.stiffness * N;
-      k.fLat = -Sgn(k.alpha) * w.sidewaysFriction.Evaluate(std::abs(k.alpha)) * w.sidewaysFriction.stiffness * N;
+    F4 fLong = Sign(L.kappa) * CurveOf(Abs(L.kappa), L.fwdXe, L.fwdYe, L.fwdXa, L.fwdYa) * L.fwdStiffness * N;
+    F4 fLat = -Sign(L.alpha) * CurveOf(Abs(L.alpha), L.sideXe, L.sideYe, L.sideXa, L.sideYa) * L.sideStiffness * N;
+    if (m_.applyForces) {
       // Explicit forces overshoot when the slip is nearly gone: never push harder than what stops the
       // sliding within this sub-step, counting that the other tyres push on the same body at once
       // (inactive at ordinary slips, where the curve is far below it).
-      const float r = const_[i].r;
-      const float inertia = const_[i].inertia;
-      btVector3 vc = m_.V + m_.W.cross(k.rPb) - k.vGround;
-      float slipLong = w.omega_ * r - vc.dot(k.fwd);
-      float share = static_cast<float>(touching);
-      float capLong = std::abs(slipLong) / (h * (share * ImpulseDenominator(invMass, invI, k.rP, k.fwd) + r * r / inertia));
-      float capLat = std::abs(vc.dot(k.side)) / (h * share * ImpulseDenominator(invMass, invI, k.rP, k.side));
-      if (m_.applyForces) {
-        k.fLong = std::clamp(k.fLong, -capLong, capLong);
-        k.fLat = std::clamp(k.fLat, -capLat, capLat);
-      }
-      if (w.combinedFriction) {
+      const F4 slipLong = omega * L.r - L.vLong;
+      const F4 capLong = Abs(slipLong) / (h * (share * ImpulseDenominators(invMass, invI, L.rP, L.fwd) + L.r * L.r / L.inertia));
+      const F4 capLat = Abs(L.vLat) / (h * share * ImpulseDenominators(invMass, invI, L.rP, L.side));
+      fLong = Clamp(fLong, -capLong, capLong);
+      fLat = Clamp(fLat, -capLat, capLat);
+    }
+    if (Any(L.combined & loaded)) {
+      for (int l = 0; l < L.count; ++l) {
+        if (!L.combined[l] || !loaded[l]) continue;
+        const WheelCollider& w = *wheels[static_cast<size_t>(L.first + l)];
         float peak = std::max(w.forwardFriction.extremumValue * w.forwardFriction.stiffness,
-                              w.sidewaysFriction.extremumValue * w.sidewaysFriction.stiffness) * N;
-        float mag = std::sqrt(k.fLong * k.fLong + k.fLat * k.fLat);
+                              w.sidewaysFriction.extremumValue * w.sidewaysFriction.stiffness) * N[l];
+        float mag = std::sqrt(fLong[l] * fLong[l] + fLat[l] * fLat[l]);
         if (mag > peak && mag > 0.f) {
-          k.fLong *= peak / mag;
-          k.fLat *= peak / mag;
+          fLong[l] *= peak / mag;
+          fLat[l] *= peak / mag;
         }
       }
     }
-    btVector3 force = k.n * k.Fs + k.fwd * k.fLong + k.side * k.fLat;
-    F += force;
-    T += k.rP.cross(force);
-    const Ground& gr = ground_[i];
-    if (gr.body && !gr.body->isStaticOrKinematicObject() && N > 0.f) {
-      groundImpulse_[i] -= k.n * (N * h);
-      groundPoint_[i] = k.Pb;
+    L.fLong = Select(loaded, fLong, zero);
+    L.fLat = Select(loaded, fLat, zero);
+    L.force = L.n * L.Fs + L.fwd * L.fLong + L.side * L.fLat;
+    L.torque = Cross(L.rP, L.force);
+    for (int l = 0; l < L.count; ++l) {
+      if (!L.on[l]) continue;
+      const size_t i = static_cast<size_t>(L.first + l);
+      F += L.force.Get(l);
+      T += L.torque.Get(l);
+      const Ground& gr = ground_[i];
+      if (gr.body && !gr.body->isStaticOrKinematicObject() && N[l] > 0.f) {
+        groundImpulse_[i] -= L.n.Get(l) * (N[l] * h);
+        groundPoint_[i] = L.Pb.Get(l);
+      }
     }
   }
   if (m_.applyForces) {
@@ -500,7 +644,7 @@ void WheelVehicle::ApplyTyreForces() {
 // body's rotation).
 void WheelVehicle::SolveConstraints() {
   bool any = false;
-  for (const Contact& k : contacts_) any = any || (k.on && (k.bump || k.stickyF || k.stickyL));
+  for (const Contact& k : contacts_) any = any || k.on;
   if (!any) return;  // rolling or in the air: nothing to solve
   for (int it = 0; it < kConstraintIterations; ++it) {
     for (Contact& k : contacts_) {
@@ -529,49 +673,60 @@ void WheelVehicle::SolveConstraints() {
   }
 }
 
-// Wheel spin (a sticky impulse acts on the wheel as a tyre force does) and what each wheel reports.
-void WheelVehicle::SpinWheels() {
+// Wheel spin (a sticky impulse acts on the wheel as a tyre force does); after the last sub-step, what
+// each wheel reports.
+void WheelVehicle::SpinWheels(bool last) {
   const float h = m_.h;
   for (size_t i = 0; i < wheels.size(); ++i) {
     WheelCollider& w = *wheels[i];
     const WheelConst& wc = const_[i];
-    Contact& k = contacts_[i];
-    const float r = wc.r, inertia = wc.inertia, brake = wc.brake, D = wc.D;
-    if (!k.on) {
+    const Lanes& L = lanes_[i / 4];
+    const int l = static_cast<int>(i % 4);
+    const Contact& k = contacts_[i];
+    const float r = wc.r, inertia = wc.inertia, brake = wc.brake;
+    if (!L.on[l]) {
       w.prevCompressionSet_ = false;
-      w.compression_ = -D;
-      w.grounded_ = false;
       w.forwardTimer_ = 0.f;
       w.lateralTimer_ = 0.f;
       w.bumpLoad_ = 0.f;
       w.omega_ = SpinStep(w.omega_, h, inertia, w.wheelDampingRate, w.motorTorque, brake, 0.f);
       w.rotationAngle_ = std::fmod(w.rotationAngle_ + w.omega_ * h * Mathf::Rad2Deg, 360.f);
+      if (last) {
+        w.compression_ = -wc.D;
+        w.grounded_ = false;
+      }
       continue;
     }
     w.bumpLoad_ = k.jN / h;
     // 5.9 wheel spin, 5.10 rotation
-    float tyreTorque = -(k.fLong + k.jF / h) * r;
+    float tyreTorque = -(L.fLong[l] + k.jF / h) * r;
     if (k.stickyF && k.spinFree) {
       // A free wheel that sticks rolls without slipping; what stops a car creeping on the flat is the
       // tyre's rolling resistance (a slope pulls far harder, so a released car still rolls).
       float spun = w.omega_ + h / inertia * tyreTorque;
-      float resist = std::min(std::abs(spun) * inertia / h, kParkedRollingResistance * k.N * r);
+      float resist = std::min(std::abs(spun) * inertia / h, kParkedRollingResistance * L.N[l] * r);
       tyreTorque -= Sgn(spun) * resist;
     }
     w.omega_ = SpinStep(w.omega_, h, inertia, w.wheelDampingRate, w.motorTorque, brake, tyreTorque);
     w.rotationAngle_ = std::fmod(w.rotationAngle_ + w.omega_ * h * Mathf::Rad2Deg, 360.f);
-    // 6. what the wheel reports (the last sub-step's)
-    w.compression_ = k.x;
-    w.grounded_ = true;
-    w.hit_.point = FromBt(k.c + k.u * (D + k.xraw - r));  // on the ground plane below the wheel
-    w.hit_.normal = FromBt(k.n);
-    w.hit_.forwardDir = FromBt(k.fwd);
-    w.hit_.sidewaysDir = FromBt(k.side);
-    w.hit_.force = k.Fs;
-    w.hit_.forwardSlip = k.kappa;
-    w.hit_.sidewaysSlip = k.alpha;
-    w.hit_.collider = ground_[i].collider;
+    if (last) ReportHit(i, L, l);
   }
+}
+
+// 6. What a wheel reports: its contact in the last sub-step it touched the ground.
+void WheelVehicle::ReportHit(size_t i, const Lanes& L, int l) {
+  WheelCollider& w = *wheels[i];
+  const float r = const_[i].r, D = const_[i].D;
+  w.compression_ = L.x[l];
+  w.grounded_ = true;
+  w.hit_.point = FromBt(L.c.Get(l) + L.u.Get(l) * (D + L.xraw[l] - r));  // on the ground plane below the wheel
+  w.hit_.normal = FromBt(L.n.Get(l));
+  w.hit_.forwardDir = FromBt(L.fwd.Get(l));
+  w.hit_.sidewaysDir = FromBt(L.side.Get(l));
+  w.hit_.force = L.Fs[l];
+  w.hit_.forwardSlip = L.kappa[l];
+  w.hit_.sidewaysSlip = L.alpha[l];
+  w.hit_.collider = ground_[i].collider;
 }
 
 void WheelVehicle::Finish(float dt, bool gravityQueued) {

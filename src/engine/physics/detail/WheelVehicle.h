@@ -7,11 +7,17 @@
 // LoadWheels (compression, load, axes, slips, constraints to solve), ApplyTyreForces, SolveConstraints
 // and SpinWheels, and Finish (the body gets the new velocity, grounds their loads). Scratch arrays are
 // members sized once per wheel count: a step allocates nothing.
+//
+// LoadWheels and ApplyTyreForces run four wheels at once (lanes::F4, one wheel per lane), with the
+// scalar formulas lane by lane, so the results are the scalar ones to the bit; the sums over the wheels
+// (the body's force and torque) stay in wheel order. The velocity constraints, which few wheels need
+// and only at low speed, and the wheel spin stay scalar.
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/physics/detail/BulletTypes.h"
+#include "engine/physics/detail/Lanes.h"
 
 namespace engine::detail {
 
@@ -56,12 +62,10 @@ class WheelVehicle {
     bool drive = false;   // the car intends to accelerate and this wheel has a motor torque
     bool braking = false;
   };
-  /// One wheel's contact in the current sub-step.
+  /// A wheel's velocity constraints in the current sub-step (scalar: few wheels have any).
   struct Contact {
-    bool on = false;
-    float x = 0.f, xraw = 0.f, Fs = 0.f, N = 0.f, un = 0.f, kappa = 0.f, alpha = 0.f;
-    btVector3 c, u, n, P, Pb, rP, rPb, fwd, side, vGround;
-    // Velocity constraints of this sub-step: sticky forward, sticky lateral, bump stop.
+    bool on = false;  // has a constraint to solve
+    btVector3 n, rP, rPb, fwd, side, vGround;
     bool stickyF = false, stickyL = false, bump = false;
     float targetF = 0.f, targetL = 0.f, targetN = 0.f;
     float capF = 0.f, capL = 0.f;
@@ -69,12 +73,25 @@ class WheelVehicle {
     float jF = 0.f, jL = 0.f, jN = 0.f;  // accumulated impulses
     bool spinFree = false;
     float inertia = 1.f, radius = 1.f, omega = 0.f;  // the wheel's spin as the constraints see it
-    float fLong = 0.f, fLat = 0.f;
-    /// What LoadWheels reads before it writes (the rest is written first when the wheel touches).
     void Reset() {
       on = stickyF = stickyL = bump = spinFree = false;
-      jF = jL = jN = fLong = fLat = 0.f;
+      jF = jL = jN = 0.f;
     }
+  };
+  /// Up to four wheels side by side, one per lane: what stays fixed over the step, then this
+  /// sub-step's contact of each. Lanes past `count` hold no wheel and never touch the ground.
+  struct Lanes {
+    int first = 0, count = 0;  // wheels [first, first + count)
+    lanes::V3 center, up, right;  // mount, centre-of-mass frame
+    lanes::F4 r, d, D, C, cosSteer, sinSteer, inertia;
+    lanes::M4 drive, braking, hit, combined;
+    lanes::V3 groundPoint, groundNormal;
+    lanes::F4 sprungMass, spring, damper, forceApp, mass;
+    lanes::F4 fwdXe, fwdYe, fwdXa, fwdYa, fwdStiffness, sideXe, sideYe, sideXa, sideYa, sideStiffness;
+    // This sub-step.
+    lanes::M4 on;
+    lanes::F4 x, xraw, Fs, N, un, kappa, alpha, vLong, vLat, fLong, fLat;
+    lanes::V3 c, u, n, rP, rPb, Pb, fwd, side, vGround, force, torque;
   };
   /// The chassis over the step: a local copy of its motion and what the sub-steps share.
   struct Motion {
@@ -96,13 +113,18 @@ class WheelVehicle {
   void Probe(float dt);
   /// Phases 3 and 4: intention to accelerate, sub-step count, the motion copy, per-wheel constants.
   void Prepare(float dt);
+  /// The lanes' share of Prepare: mounts, ground, configuration.
+  void PrepareLanes();
   void LoadWheels(int subStep);
   void ApplyTyreForces();
   void SolveConstraints();
-  void SpinWheels();
+  void SpinWheels(bool last);
+  void ReportHit(size_t i, const Lanes& L, int l);
   void Finish(float dt, bool gravityQueued);
 
   btVector3 PointVelocity(const Contact& k) const { return m_.V + m_.W.cross(k.rPb) - k.vGround; }
+  /// The constraints of wheel `i` (lane `l` of `L`) for SolveConstraints.
+  void SetUpConstraints(size_t i, const Lanes& L, int l, bool stickyF, bool stickyL, bool bump);
   void ApplyImpulse(const btVector3& r, const btVector3& dir, float j) {
     m_.V += dir * (j * m_.invMass);
     m_.W += m_.invI * r.cross(dir * j);
@@ -116,6 +138,7 @@ class WheelVehicle {
   std::vector<Ground> ground_;
   std::vector<WheelConst> const_;
   std::vector<Contact> contacts_;
+  std::vector<Lanes> lanes_;
   std::vector<btVector3> groundImpulse_, groundPoint_;
   Motion m_;
 };
