@@ -20,6 +20,7 @@
 #include "BulletPeer.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -157,6 +158,50 @@ void BM_BulletRaycastVehicle(benchmark::State& state) { bench_peer::BulletRaycas
 BENCHMARK(BM_OurCar)->Arg(1)->Arg(5)->Arg(13)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletRaycastVehicle)->Unit(benchmark::kMicrosecond);
 
+// ---- contacts delivered to scripts, step after step ---------------------------------------------
+
+/// A script that reads its collisions (so that the world builds the records for it).
+class Listener : public engine::Component {
+ public:
+  void OnCollisionStay(const engine::Collision& c) override { contacts += c.contactCount(); }
+  int contacts = 0;
+};
+
+/// 25 crates on a floor, each with a script that reads its collisions and nudged every step so that none
+/// sleeps: every step delivers a Stay with its contact points to each. Counts heap allocations per step
+/// once they rest (the collision records and contact lists are pooled).
+void BM_ContactsDelivered(benchmark::State& state) {
+  engine::Runtime rt;
+  auto* floor = engine::GameObject::Create("Floor");
+  floor->transform().setPosition({0, -0.5f, 0});
+  floor->AddComponent<engine::BoxCollider>()->setSize({100, 1, 100});
+  std::vector<engine::Rigidbody*> crates;
+  std::vector<Listener*> listeners;
+  for (int i = 0; i < 25; ++i) {
+    auto* b = engine::GameObject::Create("Crate");
+    b->transform().setPosition({2.f * static_cast<float>(i % 5), 0.5f, 2.f * static_cast<float>(i / 5)});
+    b->AddComponent<engine::BoxCollider>();
+    crates.push_back(b->AddComponent<engine::Rigidbody>());
+    listeners.push_back(b->AddComponent<Listener>());
+  }
+  auto& world = engine::PhysicsWorld::Get();
+  int s = 0;
+  auto step = [&] {
+    const float push = (s++ % 2) ? 1.f : -1.f;
+    for (engine::Rigidbody* rb : crates) rb->AddForce({push, 0, 0});
+    world.FixedStep(kDt);
+    world.AfterFixedStep();
+  };
+  for (int i = 0; i < 100; ++i) step();
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) step();
+  state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  int delivered = 0;
+  for (Listener* l : listeners) delivered += l->contacts;
+  if (delivered == 0) state.SkipWithError("no collision reached the scripts");
+}
+BENCHMARK(BM_ContactsDelivered)->Unit(benchmark::kMicrosecond);
+
 // ---- a ray down onto a box floor -----------------------------------------------------------------
 
 /// A floor 100 m wide and `length` m long (100 m: one box; longer: tiles of 100 m), rays cast down onto
@@ -200,6 +245,11 @@ int main(int argc, char** argv) {
       const double allocs = r.Counter(std::string("BM_OurCar/") + n, "allocs_per_step");
       std::printf("  heap allocations per car step, %2s sub-steps: %.2f   target 0: %s\n", n, allocs, allocs == 0.0 ? "met" : "NOT met");
     }
+  if (r.Has("BM_ContactsDelivered")) {
+    const double allocs = r.Counter("BM_ContactsDelivered", "allocs_per_step");
+    std::printf("  heap allocations per step, 25 crates delivering contacts: %.2f   target 0: %s\n", allocs,
+                allocs == 0.0 ? "met" : "NOT met");
+  }
   std::printf("\nA ray onto a tiled floor / onto one box:\n");
   r.PrintRatio("26 tiles / one box", "BM_RayOnFloor/2600/100", "BM_RayOnFloor/100/100", 1.2);
   r.PrintRatio("1600 tiles / one box", "BM_RayOnFloor/4000/4000", "BM_RayOnFloor/100/100", 1.2);

@@ -23,6 +23,7 @@ class Rigidbody;
 namespace detail {
 struct JointState;
 class WorldImpl;
+class JointSet;
 }
 
 class Joint : public Component {
@@ -63,6 +64,7 @@ class Joint : public Component {
 
  private:
   friend class detail::WorldImpl;
+  friend class detail::JointSet;
   Ref<Rigidbody> connectedBody_;
   Quaternion restRelative_{1.f, 0.f, 0.f, 0.f};
   Vector3 currentForce_{0.f};

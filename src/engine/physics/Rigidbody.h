@@ -19,6 +19,7 @@ namespace engine {
 namespace detail {
 struct BodyState;
 class WorldImpl;
+class JointSet;
 }
 
 class Rigidbody final : public Component {
@@ -100,6 +101,7 @@ class Rigidbody final : public Component {
 
  private:
   friend class detail::WorldImpl;
+  friend class detail::JointSet;
   void Touch();  // mass properties changed
 
   float mass_ = 1.f;

@@ -18,6 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/physics/detail/JointSet.h"
 #include "engine/physics/detail/WheelVehicle.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -26,9 +27,6 @@ namespace engine::detail {
 
 namespace {
 
-// Manifold points further apart than this do not count as touching (m). Bullet keeps points until
-// they separate by its breaking threshold; a resting contact sits slightly below 0.
-constexpr float kContactSlop = 0.01f;
 // Longest ray we hand to Bullet (m): single precision loses the hit point beyond that.
 constexpr float kMaxRayLength = 1.0e5f;
 
@@ -93,54 +91,12 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
   return true;
 }
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-  if (a > b) std::swap(a, b);
-  return (static_cast<uint64_t>(a) << 32) | b;
-}
 
 /// Drag as authored (v ← v / (1 + drag·dt) per step) as Bullet's damping (v ← v·(1 − d)^dt).
 float DragToDamping(float drag, float dt) {
   if (drag <= 0.f || dt <= 0.f) return 0.f;
   float keep = 1.f / (1.f + drag * dt);
   return std::clamp(1.f - std::pow(keep, 1.f / dt), 0.f, 1.f);
-}
-
-Quaternion BasisRotation(const Vector3& x, const Vector3& y, const Vector3& z) {
-  glm::mat3 m(x, y, z);
-  return Quat::Normalize(glm::quat_cast(m));
-}
-
-/// Joint frame axes from a primary and a secondary direction (any perpendicular when degenerate).
-Quaternion JointFrame(Vector3 axis, Vector3 secondary) {
-  axis = Vec3::Normalized(axis);
-  if (Vec3::SqrMagnitude(axis) < 1e-12f) axis = Vec3::right;
-  Vector3 y = secondary - axis * Vec3::Dot(secondary, axis);
-  if (Vec3::SqrMagnitude(y) < 1e-10f) {
-    Vector3 t = std::abs(axis.y) < 0.9f ? Vec3::up : Vec3::forward;
-    y = t - axis * Vec3::Dot(t, axis);
-  }
-  y = Vec3::Normalized(y);
-  return BasisRotation(axis, y, Vec3::Cross(axis, y));
-}
-
-void SetAxis(btGeneric6DofSpring2Constraint& c, int axis, ConfigurableJointMotion m, float lo, float hi) {
-  switch (m) {
-    case ConfigurableJointMotion::Locked: c.setLimit(axis, 0.f, 0.f); break;
-    case ConfigurableJointMotion::Limited: c.setLimit(axis, lo, hi); break;
-    case ConfigurableJointMotion::Free: c.setLimit(axis, 1.f, -1.f); break;  // lower > upper: free
-  }
-}
-
-/// A soft stop as ERP/CFM (the usual mapping of a spring k with damper c at step h).
-void SetSoftness(btGeneric6DofSpring2Constraint& c, int axis, float k, float d, float h) {
-  if (k <= 0.f) {
-    c.setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis);
-    c.setParam(BT_CONSTRAINT_STOP_CFM, 0.f, axis);
-    return;
-  }
-  float denom = h * k + d;
-  c.setParam(BT_CONSTRAINT_STOP_ERP, std::clamp(h * k / denom, 0.f, 1.f), axis);
-  c.setParam(BT_CONSTRAINT_STOP_CFM, 1.f / denom, axis);
 }
 
 // ---- query callbacks --------------------------------------------------------------------------
@@ -275,6 +231,7 @@ WorldImpl::WorldImpl() {
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  joints_ = std::make_unique<JointSet>(*world_);
   filter_ = std::make_unique<LayerFilter>();
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(ToBt(gravity));
@@ -287,10 +244,7 @@ WorldImpl::WorldImpl() {
 }
 
 WorldImpl::~WorldImpl() {
-  for (auto& js : joints_) {
-    DropConstraint(*js);
-    js->joint->state_ = nullptr;
-  }
+  joints_.reset();
   for (auto& cs : colliders_) {
     DetachCollider(*cs);
     cs->collider->state_ = nullptr;
@@ -372,12 +326,9 @@ BodyState* WorldImpl::FindOwnerBody(const GameObject& obj) const {
   return nullptr;
 }
 
-int WorldImpl::jointCount() const {
-  int n = 0;
-  for (const auto& j : joints_)
-    if (j->constraint) ++n;
-  return n;
-}
+int WorldImpl::jointCount() const { return joints_->count(); }
+void WorldImpl::AddJoint(Joint& j) { joints_->Add(j); }
+void WorldImpl::RemoveJoint(Joint& j) { joints_->Remove(j); }
 
 // ---- bodies -------------------------------------------------------------------------------------------
 
@@ -415,12 +366,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   if (!b) return;
   rb.velocity_ = FromBt(b->body->getLinearVelocity());
   rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
-  for (auto& js : joints_)
-    if (js->a == b || js->b == b) {
-      DropConstraint(*js);
-      if (js->a == b) js->a = nullptr;
-      if (js->b == b) js->b = nullptr;
-    }
+  joints_->BodyLeaving(b);
   for (ColliderState* cs : std::vector<ColliderState*>(b->colliders)) {
     DetachCollider(*cs);
     MarkColliderDirty(*cs);
@@ -780,7 +726,10 @@ void WorldImpl::CheckChildPoses(BodyState& b) {
   Vector3 scale = WorldScale(bodyObj);
   bool scaleChanged = scale != b.scale;
   b.scale = scale;
-  for (ColliderState* cs : std::vector<ColliderState*>(b.colliders)) {
+  // A copy: re-resolving a collider may take it out of the body's list. Kept in a member, so a step
+  // does not allocate.
+  childScratch_.assign(b.colliders.begin(), b.colliders.end());
+  for (ColliderState* cs : childScratch_) {
     const GameObject& go = cs->collider->gameObject();
     if (&go == &bodyObj && !scaleChanged) continue;
     RelativePose rp = RelativeTo(go, &bodyObj);
@@ -896,200 +845,6 @@ void WorldImpl::ResolveWheels() {
   for (auto& v : vehicles_) v->sprungDirty = true;
 }
 
-// ---- joints -----------------------------------------------------------------------------------------
-
-void WorldImpl::AddJoint(Joint& j) {
-  if (j.state_) return;
-  auto js = std::make_unique<JointState>();
-  js->joint = &j;
-  j.state_ = js.get();
-  joints_.push_back(std::move(js));
-}
-
-void WorldImpl::RemoveJoint(Joint& j) {
-  JointState* js = j.state_;
-  if (!js) return;
-  DropConstraint(*js);
-  j.state_ = nullptr;
-  std::erase_if(joints_, [js](const std::unique_ptr<JointState>& p) { return p.get() == js; });
-}
-
-void WorldImpl::DropConstraint(JointState& js) {
-  if (!js.constraint) return;
-  world_->removeConstraint(js.constraint.get());
-  js.constraint.reset();
-}
-
-void WorldImpl::SyncJoints(float dt) {
-  for (auto& jp : joints_) {
-    JointState& js = *jp;
-    Joint& j = *js.joint;
-    Rigidbody* ra = j.GetComponent<Rigidbody>();
-    BodyState* a = ra ? ra->state_ : nullptr;
-    if (!ra && !js.warnedNoBody) {
-      Log::Error("[{}] a joint needs a Rigidbody on the same object; it does nothing", j.objectName());
-      js.warnedNoBody = true;
-    }
-    Rigidbody* rbB = j.connectedBody_.get();
-    BodyState* b = rbB ? rbB->state_ : nullptr;
-    bool active = a && a->inWorld && !ra->isKinematic_ && (!j.connectedBody_.assigned() || (b && b->inWorld)) && a != b;
-    if (!active) {
-      DropConstraint(js);
-      continue;
-    }
-    bool worldSpace = false;
-    Vector3 secondary = Vec3::up;
-    if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) {
-      worldSpace = cj->configuredInWorldSpace;
-      secondary = cj->secondaryAxis;
-    }
-    bool rebuild = !js.constraint || js.a != a || js.b != b || js.builtAnchor != j.anchor || js.builtAxis != j.axis ||
-                   js.builtSecondary != secondary || js.builtWorldSpace != worldSpace || js.builtRest != j.restRelative_ ||
-                   (!j.autoConfigureConnectedAnchor && js.builtConnectedAnchor != j.connectedAnchor) ||
-                   js.comVersionA != a->comVersion || (b && js.comVersionB != b->comVersion) ||
-                   js.collisionDisabled == j.enableCollision;
-    if (rebuild) {
-      DropConstraint(js);
-      js.a = a;
-      js.b = b;
-      BuildConstraint(js);
-    }
-    ConfigureConstraint(js, dt);
-  }
-}
-
-void WorldImpl::BuildConstraint(JointState& js) {
-  Joint& j = *js.joint;
-  BodyState& a = *js.a;
-  Vector3 secondary = Vec3::up;
-  bool worldSpace = false;
-  if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) {
-    secondary = cj->secondaryAxis;
-    worldSpace = cj->configuredInWorldSpace;
-  }
-  btTransform objA = ObjectToWorld(a);
-  Quaternion rotA = FromBt(objA.getRotation());
-  Vector3 scaleA = a.scale;
-  Vector3 anchorObjA = scaleA * j.anchor;
-  Vector3 axis = j.axis, sec = secondary;
-  if (worldSpace) {
-    anchorObjA = FromBt(objA.inverse() * ToBt(j.anchor));
-    axis = Quat::Inverse(rotA) * j.axis;
-    sec = Quat::Inverse(rotA) * secondary;
-  }
-  Quaternion frameRot = JointFrame(axis, sec);
-  btTransform frameObjA(ToBt(frameRot), ToBt(anchorObjA));
-  btTransform frameA = a.comFrame.inverse() * frameObjA;
-  btVector3 anchorWorld = objA * ToBt(anchorObjA);
-  btTransform frameB;
-  btRigidBody* bodyB = &btTypedConstraint::getFixedBody();
-  if (js.b) {
-    BodyState& b = *js.b;
-    btTransform objB = ObjectToWorld(b);
-    Vector3 anchorObjB;
-    if (j.autoConfigureConnectedAnchor) {
-      anchorObjB = FromBt(objB.inverse() * anchorWorld);
-      Vector3 sb = glm::max(b.scale, Vector3(1e-6f));
-      j.connectedAnchor = anchorObjB / sb;
-    } else {
-      anchorObjB = b.scale * j.connectedAnchor;
-    }
-    btTransform frameObjB(ToBt(j.restRelative_ * frameRot), ToBt(anchorObjB));
-    frameB = b.comFrame.inverse() * frameObjB;
-    bodyB = b.body.get();
-  } else {
-    Vector3 anchorW = FromBt(anchorWorld);
-    if (j.autoConfigureConnectedAnchor) j.connectedAnchor = anchorW;
-    else anchorW = j.connectedAnchor;
-    frameB = btTransform(ToBt(j.restRelative_ * frameRot), ToBt(anchorW));
-  }
-  js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a.body, *bodyB, frameA, frameB, RO_XYZ);
-  js.feedback = btJointFeedback();
-  js.constraint->setJointFeedback(&js.feedback);
-  js.constraint->enableFeedback(true);
-  js.constraint->setUserConstraintPtr(&js);
-  js.collisionDisabled = !j.enableCollision;
-  world_->addConstraint(js.constraint.get(), js.collisionDisabled);
-  js.builtAnchor = j.anchor;
-  js.builtAxis = j.axis;
-  js.builtSecondary = secondary;
-  js.builtWorldSpace = worldSpace;
-  js.builtRest = j.restRelative_;
-  js.builtConnectedAnchor = j.connectedAnchor;
-  js.comVersionA = a.comVersion;
-  js.comVersionB = js.b ? js.b->comVersion : 0;
-  a.body->activate();
-  if (js.b) js.b->body->activate();
-}
-
-void WorldImpl::ConfigureConstraint(JointState& js, float dt) {
-  btGeneric6DofSpring2Constraint& c = *js.constraint;
-  const float d2r = Mathf::Deg2Rad;
-  // Bullet's angles are this body's rotation relative to the connected one, as ours.
-  if (auto* h = dynamic_cast<HingeJoint*>(js.joint)) {
-    for (int i = 0; i < 3; ++i) c.setLimit(i, 0.f, 0.f);
-    if (h->useLimits) c.setLimit(3, h->limits.min * d2r, h->limits.max * d2r);
-    else c.setLimit(3, 1.f, -1.f);
-    c.setLimit(4, 0.f, 0.f);
-    c.setLimit(5, 0.f, 0.f);
-    c.setBounce(3, h->limits.bounciness);
-    if (h->useSpring) {
-      // The spring as a torque pair about the hinge axis. Bullet's own spring measures the effective
-      // inertia about each body's centre, which is far too small for a door swinging on its edge.
-      c.calculateTransforms();
-      btVector3 axisW = c.getCalculatedTransformA().getBasis().getColumn(0);
-      float angle = c.getAngle(0);
-      float rate = (c.getRigidBodyA().getAngularVelocity() - c.getRigidBodyB().getAngularVelocity()).dot(axisW);
-      float torque = -std::max(0.f, h->spring.spring) * (angle - h->spring.targetPosition * d2r) -
-                     std::max(0.f, h->spring.damper) * rate;
-      js.a->body->applyTorque(axisW * torque);
-      if (js.b) js.b->body->applyTorque(-axisW * torque);
-    }
-  } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(js.joint)) {
-    float l = std::max(0.f, cj->linearLimit.limit);
-    SetAxis(c, 0, cj->xMotion, -l, l);
-    SetAxis(c, 1, cj->yMotion, -l, l);
-    SetAxis(c, 2, cj->zMotion, -l, l);
-    SetAxis(c, 3, cj->angularXMotion, cj->lowAngularXLimit.limit * d2r, cj->highAngularXLimit.limit * d2r);
-    float ly = std::min(std::abs(cj->angularYLimit.limit), 89.f) * d2r;
-    float lz = std::abs(cj->angularZLimit.limit) * d2r;
-    SetAxis(c, 4, cj->angularYMotion, -ly, ly);
-    SetAxis(c, 5, cj->angularZMotion, -lz, lz);
-    for (int i = 0; i < 3; ++i) {
-      c.setBounce(i, cj->linearLimit.bounciness);
-      SetSoftness(c, i, cj->linearLimitSpring.spring, cj->linearLimitSpring.damper, dt);
-    }
-    c.setBounce(3, std::max(cj->lowAngularXLimit.bounciness, cj->highAngularXLimit.bounciness));
-    c.setBounce(4, cj->angularYLimit.bounciness);
-    c.setBounce(5, cj->angularZLimit.bounciness);
-    SetSoftness(c, 3, cj->angularXLimitSpring.spring, cj->angularXLimitSpring.damper, dt);
-    SetSoftness(c, 4, cj->angularYZLimitSpring.spring, cj->angularYZLimitSpring.damper, dt);
-    SetSoftness(c, 5, cj->angularYZLimitSpring.spring, cj->angularYZLimitSpring.damper, dt);
-  }
-}
-
-void WorldImpl::CheckJointBreaks(float) {
-  for (auto& jp : joints_) {
-    JointState& js = *jp;
-    if (!js.constraint) continue;
-    Joint& j = *js.joint;
-    Vector3 f = FromBt(js.feedback.m_appliedForceBodyA);
-    Vector3 tauCom = FromBt(js.feedback.m_appliedTorqueBodyA);
-    Vector3 anchor = FromBt(js.constraint->getCalculatedTransformA().getOrigin());
-    Vector3 com = FromBt(js.a->body->getCenterOfMassPosition());
-    // The torque Bullet reports is about body A's centre of mass; the joint's own load is about the anchor.
-    Vector3 tau = tauCom - Vec3::Cross(anchor - com, f);
-    j.currentForce_ = f;
-    j.currentTorque_ = tau;
-    float fl = Vec3::Magnitude(f), tl = Vec3::Magnitude(tau);
-    bool byForce = fl > j.breakForce, byTorque = tl > j.breakTorque;
-    if (byForce || byTorque) {
-      pendingBreaks_.push_back({Ref<Joint>(&j), byForce ? fl : tl});
-      DropConstraint(js);
-    }
-  }
-}
-
 // ---- the step ---------------------------------------------------------------------------------------
 
 void WorldImpl::PreTick(btDynamicsWorld* world, btScalar dt) {
@@ -1111,7 +866,7 @@ void WorldImpl::Step(float dt) {
   SyncTransforms();
   for (auto& b : bodies_)
     if (b->appliedDt != dt) ApplyBodySettings(*b);
-  SyncJoints(dt);
+  joints_->Sync(dt);
   for (auto& b : bodies_) {
     b->kinematicMoved = false;
     if (!b->inWorld || !b->rb->isKinematic_ || !(b->movePositionSet || b->moveRotationSet)) continue;
@@ -1124,20 +879,20 @@ void WorldImpl::Step(float dt) {
     b->movePositionSet = b->moveRotationSet = false;
     b->kinematicMoved = true;
   }
-  for (auto& j : joints_) j->feedback = btJointFeedback();
+  joints_->ClearFeedback();
   stepping_ = true;
   world_->stepSimulation(dt, 0, dt);
   stepping_ = false;
-  CheckJointBreaks(dt);
-  CollectEvents();
+  joints_->CheckBreaks();
+  contacts_.Collect(*dispatcher_);
   WriteBack();
   world_->updateAabbs();
 }
 
 void WorldImpl::WriteBack() {
   if (writeOrderDirty_) RebuildWriteOrder();
-  std::vector<Transform*> written;
-  written.reserve(writeOrder_.size());
+  std::vector<Transform*>& written = written_;
+  written.clear();
   for (BodyState* b : writeOrder_) {
     if (!b->inWorld) continue;
     Transform& t = b->rb->transform();
@@ -1167,237 +922,9 @@ void WorldImpl::WriteBack() {
   }
 }
 
-void WorldImpl::CollectEvents() {
-  struct Acc {
-    PhysObject* a;
-    PhysObject* b;
-    bool listensA, listensB;  // whether the receiving objects have a script to call at all
-    Collider* firstA = nullptr;
-    Collider* firstB = nullptr;
-    std::vector<ContactPoint> ca, cb;
-    Vector3 impulseA{0.f};
-    bool awake = false;
-  };
-  // Only scripts (components with frame calls) handle physics callbacks; objects without any (props,
-  // debris) have their pairs tracked but no records built.
-  auto listens = [](const PhysObject* p) {
-    const GameObject& g = p->kind == PhysObject::Kind::Body ? static_cast<const BodyState*>(p)->rb->gameObject()
-                                                            : static_cast<const ColliderState*>(p)->collider->gameObject();
-    for (const auto& c : g.components())
-      if (c->ReceivesFrameCalls()) return true;
-    return false;
-  };
-  std::vector<Acc> accs;
-  std::unordered_map<uint64_t, size_t> accIndex;
-  std::map<uint64_t, TriggerPair> triggersNow;
-  std::vector<uint64_t> triggerOrder;
-
-  auto awake = [](const PhysObject* p, const btCollisionObject* o) {
-    return p->kind == PhysObject::Kind::Body && (o->isActive() || static_cast<const BodyState*>(p)->rb->isKinematic());
-  };
-
-  int nm = dispatcher_->getNumManifolds();
-  for (int i = 0; i < nm; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    int n = m->getNumContacts();
-    if (n == 0) continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
-    PhysObject* p0 = Obj(o0);
-    PhysObject* p1 = Obj(o1);
-    if (!p0 || !p1) continue;
-    bool trigger = p0->kind == PhysObject::Kind::Trigger || p1->kind == PhysObject::Kind::Trigger;
-    if (trigger) {
-      for (int k = 0; k < n; ++k) {
-        const btManifoldPoint& pt = m->getContactPoint(k);
-        if (pt.getDistance() > 0.f) continue;
-        ColliderState* c0 = ColliderStateOf(o0, pt.m_index0);
-        ColliderState* c1 = ColliderStateOf(o1, pt.m_index1);
-        if (!c0 || !c1) continue;
-        uint64_t key = PairKey(c0->id, c1->id);
-        if (triggersNow.count(key)) continue;
-        if (c0->id > c1->id) std::swap(c0, c1);
-        TriggerPair tp;
-        tp.a = c0->collider;
-        tp.b = c1->collider;
-        tp.aObject = &c0->collider->gameObject();
-        tp.bObject = &c1->collider->gameObject();
-        if (Rigidbody* rb = c0->collider->attachedRigidbody()) tp.aBody = &rb->gameObject();
-        if (Rigidbody* rb = c1->collider->attachedRigidbody()) tp.bBody = &rb->gameObject();
-        triggersNow.emplace(key, tp);
-        triggerOrder.push_back(key);
-      }
-      continue;
-    }
-    if (!o0->hasContactResponse() || !o1->hasContactResponse()) continue;
-    bool swap = p0->id > p1->id;
-    uint64_t key = PairKey(p0->id, p1->id);
-    Acc* acc = nullptr;
-    for (int k = 0; k < n; ++k) {
-      const btManifoldPoint& pt = m->getContactPoint(k);
-      // A point still apart counts once it pushed: at speed, Bullet stops a body on a point found just
-      // before it touches, and the next step would report the hit at the speed left after it.
-      if (pt.getDistance() > kContactSlop && pt.getAppliedImpulse() <= 0.f) continue;
-      if (!acc) {
-        auto it = accIndex.find(key);
-        if (it == accIndex.end()) {
-          accIndex.emplace(key, accs.size());
-          PhysObject* a = swap ? p1 : p0;
-          PhysObject* b = swap ? p0 : p1;
-          accs.push_back(Acc{a, b, listens(a), listens(b)});
-          acc = &accs.back();
-        } else {
-          acc = &accs[it->second];
-        }
-        acc->awake = acc->awake || awake(p0, o0) || awake(p1, o1);
-      }
-      Collider* c0 = ColliderOf(o0, pt.m_index0);
-      Collider* c1 = ColliderOf(o1, pt.m_index1);
-      Vector3 nOn0 = FromBt(pt.m_normalWorldOnB);  // out of body 1 into body 0
-      Vector3 point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      Vector3 imp0 = nOn0 * pt.getAppliedImpulse() + FromBt(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +
-                     FromBt(pt.m_lateralFrictionDir2) * pt.m_appliedImpulseLateral2;
-      float sep = pt.getDistance();
-      Collider* ta = swap ? c1 : c0;
-      Collider* tb = swap ? c0 : c1;
-      Vector3 nA = swap ? -nOn0 : nOn0;
-      if (!acc->firstA) {
-        acc->firstA = ta;
-        acc->firstB = tb;
-      }
-      if (acc->listensA) acc->ca.push_back({point, nA, sep, ta, tb});
-      if (acc->listensB) acc->cb.push_back({point, -nA, sep, tb, ta});
-      acc->impulseA += swap ? -imp0 : imp0;
-      if (!acc->listensA && !acc->listensB) break;  // nobody reads the points: knowing they touch is enough
-    }
-  }
-
-  // Collisions.
-  auto velocityOf = [](const PhysObject* p) {
-    return p->kind == PhysObject::Kind::Body ? static_cast<const BodyState*>(p)->preStepVelocity : Vector3(0.f);
-  };
-  auto sideOf = [](const PhysObject* p, Collider* first) {
-    SideInfo s;
-    if (p->kind == PhysObject::Kind::Body) {
-      Rigidbody* rb = static_cast<const BodyState*>(p)->rb;
-      s.rigidbody = rb;
-      s.receiver = &rb->gameObject();
-      s.gameObject = &rb->gameObject();
-    } else {
-      Collider* c = static_cast<const ColliderState*>(p)->collider;
-      s.receiver = &c->gameObject();
-      s.gameObject = &c->gameObject();
-    }
-    s.collider = first;
-    return s;
-  };
-  std::map<uint64_t, ContactPair> now;
-  for (Acc& acc : accs) {
-    uint64_t key = PairKey(acc.a->id, acc.b->id);
-    ContactPair pair{sideOf(acc.a, acc.firstA), sideOf(acc.b, acc.firstB)};
-    bool existed = contactPairs_.count(key) != 0;
-    now.emplace(key, pair);
-    if (existed && !acc.awake) continue;  // resting and asleep: no Stay calls
-    Phase phase = existed ? Phase::Stay : Phase::Enter;
-    Vector3 va = velocityOf(acc.a), vb = velocityOf(acc.b);
-    if (acc.listensA) {
-      Collision ca;
-      ca.contacts = std::move(acc.ca);
-      ca.relativeVelocity = vb - va;
-      ca.impulse = acc.impulseA;
-      ca.collider = pair.b.collider;
-      ca.rigidbody = pair.b.rigidbody;
-      ca.gameObject = pair.b.gameObject;
-      pendingCollisions_.push_back({pair.a.receiver, phase, std::move(ca)});
-    }
-    if (acc.listensB) {
-      Collision cb;
-      cb.contacts = std::move(acc.cb);
-      cb.relativeVelocity = va - vb;
-      cb.impulse = -acc.impulseA;
-      cb.collider = pair.a.collider;
-      cb.rigidbody = pair.a.rigidbody;
-      cb.gameObject = pair.a.gameObject;
-      pendingCollisions_.push_back({pair.b.receiver, phase, std::move(cb)});
-    }
-  }
-  for (auto& [key, pair] : contactPairs_) {
-    if (now.count(key)) continue;
-    auto exitFor = [&](const SideInfo& self, const SideInfo& other) {
-      Collision c;
-      c.collider = other.collider;
-      c.rigidbody = other.rigidbody;
-      c.gameObject = other.gameObject;
-      Vector3 vs = self.rigidbody ? self.rigidbody->velocity() : Vector3(0.f);
-      Vector3 vo = other.rigidbody ? other.rigidbody->velocity() : Vector3(0.f);
-      c.relativeVelocity = vo - vs;
-      pendingCollisions_.push_back({self.receiver, Phase::Exit, std::move(c)});
-    };
-    exitFor(pair.a, pair.b);
-    exitFor(pair.b, pair.a);
-  }
-  contactPairs_ = std::move(now);
-
-  // Triggers: both sides, each to the collider's object and to its body's object.
-  auto pushTrigger = [&](const TriggerPair& tp, Phase phase) {
-    pendingTriggers_.push_back({tp.aObject, phase, tp.b});
-    if (tp.aBody && tp.aBody != tp.aObject) pendingTriggers_.push_back({tp.aBody, phase, tp.b});
-    pendingTriggers_.push_back({tp.bObject, phase, tp.a});
-    if (tp.bBody && tp.bBody != tp.bObject) pendingTriggers_.push_back({tp.bBody, phase, tp.a});
-  };
-  for (uint64_t key : triggerOrder) pushTrigger(triggersNow[key], triggerPairs_.count(key) ? Phase::Stay : Phase::Enter);
-  for (auto& [key, tp] : triggerPairs_)
-    if (!triggersNow.count(key)) pushTrigger(tp, Phase::Exit);
-  triggerPairs_ = std::move(triggersNow);
-}
-
 void WorldImpl::Deliver() {
-  auto breaks = std::move(pendingBreaks_);
-  auto collisions = std::move(pendingCollisions_);
-  auto triggers = std::move(pendingTriggers_);
-  pendingBreaks_.clear();
-  pendingCollisions_.clear();
-  pendingTriggers_.clear();
-
-  auto forEachComponent = [](GameObject* g, const auto& fn) {
-    if (!g || !g->isLive()) return;
-    std::vector<Ref<Component>> comps;
-    comps.reserve(g->components().size());
-    for (const auto& c : g->components()) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
-      Component* c = ref.get();
-      if (!c || &c->gameObject() != g || !g->isLive()) continue;
-      fn(*c);
-    }
-  };
-
-  for (auto& br : breaks) {
-    Joint* j = br.joint.get();
-    if (!j) continue;
-    forEachComponent(&j->gameObject(), [&](Component& c) { c.OnJointBreak(br.load); });
-    if (Joint* still = br.joint.get())
-      if (Runtime* rt = Runtime::TryCurrent()) rt->DestroyNow(still);
-  }
-  for (auto& pc : collisions) {
-    forEachComponent(pc.receiver.get(), [&](Component& c) {
-      switch (pc.phase) {
-        case Phase::Enter: c.OnCollisionEnter(pc.collision); break;
-        case Phase::Stay: c.OnCollisionStay(pc.collision); break;
-        case Phase::Exit: c.OnCollisionExit(pc.collision); break;
-      }
-    });
-  }
-  for (auto& pt : triggers) {
-    forEachComponent(pt.receiver.get(), [&](Component& c) {
-      Collider* other = pt.other.get();
-      if (!other) return;
-      switch (pt.phase) {
-        case Phase::Enter: c.OnTriggerEnter(*other); break;
-        case Phase::Stay: c.OnTriggerStay(*other); break;
-        case Phase::Exit: c.OnTriggerExit(*other); break;
-      }
-    });
-  }
+  joints_->DeliverBreaks();
+  contacts_.Deliver();
 }
 
 // ---- queries --------------------------------------------------------------------------------------

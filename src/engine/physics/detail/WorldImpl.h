@@ -3,15 +3,14 @@
 // wheels. See PhysicsWorld.h for the order of one step.
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsEnums.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/detail/BulletTypes.h"
+#include "engine/physics/detail/ContactTracker.h"
 
 namespace engine {
 class GameObject;
@@ -28,6 +27,8 @@ struct QueryFilter {
   const btCollisionObject* ignore = nullptr;  ///< an object the query passes through
   bool solidOnly = false;                     ///< skip objects without contact response
 };
+
+class JointSet;
 
 class WorldImpl {
  public:
@@ -116,12 +117,6 @@ class WorldImpl {
   void CheckChildPoses(BodyState& b);
   void ResolveWheels();
   void RebuildWriteOrder();
-  void SyncJoints(float dt);
-  void BuildConstraint(JointState& js);
-  void ConfigureConstraint(JointState& js, float dt);
-  void DropConstraint(JointState& js);
-  void CheckJointBreaks(float dt);
-  void CollectEvents();
   void WriteBack();
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -135,7 +130,7 @@ class WorldImpl {
   uint32_t nextId_ = 1;
   std::vector<std::unique_ptr<BodyState>> bodies_;          // registration order
   std::vector<std::unique_ptr<ColliderState>> colliders_;
-  std::vector<std::unique_ptr<JointState>> joints_;
+  std::unique_ptr<JointSet> joints_;
   std::vector<WheelCollider*> wheels_;
   std::vector<std::unique_ptr<WheelVehicle>> vehicles_;
   std::vector<ColliderState*> dirtyColliders_;
@@ -146,40 +141,10 @@ class WorldImpl {
   uint64_t seenStructure_ = 0;
   bool stepping_ = false;
 
-  // ---- events ----
-  struct SideInfo {
-    Ref<GameObject> receiver;   ///< gets the callbacks
-    Ref<Rigidbody> rigidbody;
-    Ref<Collider> collider;     ///< first collider of this side touched
-    Ref<GameObject> gameObject; ///< what the other side sees as collision.gameObject
-  };
-  struct ContactPair {
-    SideInfo a, b;  // a has the lower id
-  };
-  struct TriggerPair {
-    Ref<Collider> a, b;
-    Ref<GameObject> aObject, aBody, bObject, bBody;
-  };
-  enum class Phase : uint8_t { Enter, Stay, Exit };
-  struct PendingCollision {
-    Ref<GameObject> receiver;
-    Phase phase;
-    Collision collision;
-  };
-  struct PendingTrigger {
-    Ref<GameObject> receiver;
-    Phase phase;
-    Ref<Collider> other;
-  };
-  struct PendingBreak {
-    Ref<Joint> joint;
-    float load;
-  };
-  std::map<uint64_t, ContactPair> contactPairs_;
-  std::map<uint64_t, TriggerPair> triggerPairs_;
-  std::vector<PendingCollision> pendingCollisions_;
-  std::vector<PendingTrigger> pendingTriggers_;
-  std::vector<PendingBreak> pendingBreaks_;
+  ContactTracker contacts_;
+  // Per-step scratch, kept so that a step allocates nothing.
+  std::vector<ColliderState*> childScratch_;
+  std::vector<Transform*> written_;
 };
 
 }  // namespace engine::detail
